@@ -1,0 +1,79 @@
+#pragma once
+// The FTP client: one object per server connection, holding the control connection and, while a
+// transfer runs, its data connection. Every operation blocks; waits pump the idle hook.
+#include <cstdint>
+#include <string>
+
+#include "IdException.h"
+#include "IdTCPClient.h"
+
+enum TIdFTPTransferType { ftBinary = 0, ftASCII = 1 };
+
+class EIdFTPFileAlreadyExists : public EIdException {
+ public:
+  EIdFTPFileAlreadyExists() : EIdException("Destination file already exists.") {}
+};
+
+// A server command asked for while another one of the same object is running. Nothing was
+// written; callers ignore it silently.
+class EIdFTPBusy : public EIdException {
+ public:
+  EIdFTPBusy() : EIdException("Busy: another server command is running.") {}
+};
+
+class TIdFTP : public TIdTCPClient {
+ public:
+  TIdFTP();
+
+  // Own fields, in declared order.
+  std::string User;
+  bool Passive = false;
+  std::string Password;
+  std::string ServerSystemText;
+  TIdTCPConnection* DataConnection = nullptr;
+
+  TIdFTPTransferType TransferType() const { return transferType_; }
+  // Write accessor of TransferType.
+  void SelectTransferType(TIdFTPTransferType value);
+  // For the object's owner only: sets the stored type without sending anything.
+  void SetTransferTypeStored(TIdFTPTransferType value) { transferType_ = value; }
+
+  void ConnectAndLogin(bool autoLogin = true);
+  void SendTypeCommand();
+  void ChangeDirectory(const std::string& name);
+  std::string QueryCurrentDirectory();
+  void MakeDirectory(const std::string& name);
+  void DeleteRemoteDirectory(const std::string& name);
+  void DeleteRemoteFile(const std::string& name);
+  void RenameRemoteFile(const std::string& from, const std::string& to);
+  void SendSiteCommand(const std::string& text);
+  // Size from a 213 reply, or -1.
+  int64_t QueryFileSize(const std::string& name);
+  // Writes "Quit" without reading its reply, then disconnects.
+  void QuitSession();
+
+  // True while a server command of this object runs.
+  bool Busy() const { return busy_; }
+
+ protected:
+  // Marks the object busy for one server command; raises EIdFTPBusy when it already is.
+  class Command {
+   public:
+    explicit Command(TIdFTP& ftp);
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+   private:
+    TIdFTP& ftp_;
+  };
+
+ private:
+  void sendType();
+
+  TIdFTPTransferType transferType_ = ftBinary;
+  bool busy_ = false;
+};
+
+// Text between the first two double quotes; empty when there are fewer than two.
+std::string ExtractQuotedPath(const std::string& text);

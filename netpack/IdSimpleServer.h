@@ -1,0 +1,31 @@
+#pragma once
+// Listener that accepts exactly one connection, then reads and writes like a connection.
+#include <string>
+
+#include "IdTCPConnection.h"
+
+class TIdSimpleServer : public TIdTCPConnection {
+ public:
+  std::string BoundIP;  // empty: any address
+  int BoundPort = 0;    // 0: the system picks a free port
+
+  ~TIdSimpleServer() override;
+  // Binds and listens; BindingIP/BindingPort then tell where.
+  void BeginListen();
+  std::string BindingIP() const { return bindingIP_; }
+  int BindingPort() const { return bindingPort_; }
+  // Waits (in idle slices) until the peer connects; raises EIdConnClosedGracefully when the
+  // listener was closed meanwhile.
+  void Listen();
+  // Closes the listener; a waiting Listen() ends.
+  void AbortListen();
+  void Disconnect() override;
+
+ protected:
+  void AbortPending() override { AbortListen(); }
+
+ private:
+  netpack::SocketPtr listener_;
+  std::string bindingIP_;
+  int bindingPort_ = 0;
+};

@@ -1,0 +1,66 @@
+#include "IdStream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "IdException.h"
+
+size_t TMemoryStream::Read(char* buf, size_t len) {
+  if (pos_ >= int64_t(data_.size())) return 0;
+  size_t n = std::min(len, data_.size() - size_t(pos_));
+  std::memcpy(buf, data_.data() + pos_, n);
+  pos_ += int64_t(n);
+  return n;
+}
+
+void TMemoryStream::Write(const char* buf, size_t len) {
+  if (size_t(pos_) > data_.size()) data_.resize(size_t(pos_));
+  data_.replace(size_t(pos_), std::min(len, data_.size() - size_t(pos_)), buf, len);
+  pos_ += int64_t(len);
+}
+
+static EIdException fileError(const std::string& what, const std::string& path) {
+  return EIdException(what + " \"" + path + "\": " + std::strerror(errno));
+}
+
+TFileStream::TFileStream(const std::string& path, Mode mode) {
+  fd_ = mode == OpenRead ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw fileError(mode == OpenRead ? "Cannot open file" : "Cannot create file", path);
+}
+
+TFileStream::~TFileStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+size_t TFileStream::Read(char* buf, size_t len) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buf, len);
+    if (n >= 0) return size_t(n);
+    if (errno != EINTR) throw EIdException(std::string("Read error: ") + std::strerror(errno));
+  }
+}
+
+void TFileStream::Write(const char* buf, size_t len) {
+  while (len > 0) {
+    ssize_t n = ::write(fd_, buf, len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EIdException(std::string("Write error: ") + std::strerror(errno));
+    }
+    buf += n;
+    len -= size_t(n);
+  }
+}
+
+int64_t TFileStream::Size() {
+  struct stat st{};
+  return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+int64_t TFileStream::Position() { return int64_t(::lseek(fd_, 0, SEEK_CUR)); }
+
+void TFileStream::Seek(int64_t pos) { ::lseek(fd_, off_t(pos), SEEK_SET); }

@@ -1,0 +1,27 @@
+#pragma once
+// Outgoing TCP connection: resolves the host off the UI thread, connects without blocking it.
+#include <string>
+
+#include "IdTCPConnection.h"
+
+class TIdTCPClient : public TIdTCPConnection {
+ public:
+  std::string Host;
+  int Port = 0;
+  std::string BoundIP;  // local address to bind to; empty: any
+
+  // Raises EIdAlreadyConnected when open; on failure the socket is closed before raising.
+  virtual void Connect();
+
+ protected:
+  void AbortPending() override;
+
+ private:
+  bool connecting_ = false;
+  bool connectAborted_ = false;
+};
+
+// Resolves a host name to a dotted IPv4 address, waiting in idle slices.
+// Raises EIdHostNotFound when it does not resolve; `aborted` is polled after each slice.
+std::string ResolveHost(const std::string& host, const bool* aborted = nullptr);
+bool IsDottedAddress(const std::string& host);

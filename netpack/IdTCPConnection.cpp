@@ -1,0 +1,212 @@
+#include "IdTCPConnection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include "IdException.h"
+
+std::string IdTrim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+TIdTCPConnection::~TIdTCPConnection() {
+  if (socket_) socket_->Close();
+}
+
+void TIdTCPConnection::Attach(netpack::SocketPtr socket, const std::string& peer) {
+  socket_ = std::move(socket);
+  peerAddress_ = peer;
+  inbuf_.clear();
+}
+
+std::string TIdTCPConnection::LocalAddress() const {
+  return socket_ ? socket_->LocalAddress() : std::string();
+}
+
+bool TIdTCPConnection::Connected() {
+  try {
+    if (!SocketOpen()) return false;
+    if (!inbuf_.empty()) return true;
+    pollfd p{socket_->fd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
+      char c;
+      ssize_t n = ::recv(socket_->fd(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        Disconnect();
+        return false;
+      }
+    }
+    return SocketOpen();
+  } catch (...) {
+    return SocketOpen();
+  }
+}
+
+void TIdTCPConnection::Disconnect() {
+  AbortPending();
+  if (SocketOpen() && !disconnecting_) {
+    disconnecting_ = true;
+    auto s = socket_;
+    try {
+      DoStatus(hsDisconnecting, peerAddress_);
+    } catch (...) {
+    }
+    s->Close();
+    disconnecting_ = false;
+    DoStatus(hsDisconnected);
+    if (auto cb = OnDisconnected) cb(this);
+  }
+  if (InterceptEnabled && Intercept) Intercept->Disconnect();
+}
+
+void TIdTCPConnection::WriteLn(const std::string& text) {
+  if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) throw EIdInvalidLine();
+  if (!SocketOpen()) throw EIdConnClosedGracefully();
+  std::string line = text + "\r\n";
+  if (InterceptEnabled && Intercept) Intercept->Send(line);
+  auto s = socket_;  // held: a nested close must not free the descriptor under us
+  s->SendAll(line.data(), line.size());
+}
+
+bool TIdTCPConnection::FillBuffer() {
+  auto s = socket_;
+  if (!s || !s->open()) return false;
+  char buf[8192];
+  size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
+  long n = s->Recv(buf, want);
+  if (n <= 0) return false;
+  std::string chunk(buf, size_t(n));
+  inbuf_ += chunk;
+  if (InterceptEnabled && Intercept && s == socket_) Intercept->Receive(chunk);
+  return true;
+}
+
+void TIdTCPConnection::RaiseTooLarge(const char* what) {
+  Disconnect();
+  throw EIdProtocolReplyError(0, what);
+}
+
+std::string TIdTCPConnection::ReadLn() {
+  size_t scanned = 0;
+  for (;;) {
+    size_t lf = inbuf_.find('\n', scanned);
+    if (lf != std::string::npos) {
+      if (lf > MaxLineLength) RaiseTooLarge("Reply line too long.");
+      std::string line = inbuf_.substr(0, lf);
+      inbuf_.erase(0, lf + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    scanned = inbuf_.size();
+    if (scanned > MaxLineLength) RaiseTooLarge("Reply line too long.");
+    if (!FillBuffer()) {
+      // Peer closed (or a nested handler closed us): nothing more will come.
+      if (SocketOpen()) Disconnect();
+      throw EIdConnClosedGracefully();
+    }
+  }
+}
+
+static int replyCode(const std::string& text) {
+  if (text.size() < 3) return 0;
+  int v = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
+
+static bool sameCodeThenBlank(const std::string& line, const std::string& code) {
+  if (line.size() < 4 || line[3] != ' ') return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(code[i])))
+      return false;
+  return true;
+}
+
+int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
+  TIdReply reply;
+  std::string line;
+  do {
+    line = IdTrim(ReadLn());
+  } while (line.empty());
+  reply.Lines.push_back(line);
+  if (line.size() > 3 && line[3] == '-') {
+    const std::string code = line.substr(0, 3);
+    for (;;) {
+      if (reply.Lines.size() >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
+      line = IdTrim(ReadLn());
+      reply.Lines.push_back(line);
+      if (line.size() < 4 || sameCodeThenBlank(line, code)) break;
+    }
+  }
+  reply.Text = reply.Lines.back();
+  reply.Code = replyCode(reply.Text);
+  lastReply_ = std::move(reply);
+  if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), lastReply_.Code) == allowed.end())
+    throw EIdProtocolReplyError(lastReply_.Code, lastReply_.Text);
+  return lastReply_.Code;
+}
+
+int TIdTCPConnection::SendCmd(const std::string& cmd, const TIdReplyCodes& allowed) {
+  if (!cmd.empty()) WriteLn(cmd);
+  return GetResponse(allowed);
+}
+
+namespace {
+struct WorkScope {
+  TIdComponent& c;
+  TWorkMode mode;
+  WorkScope(TIdComponent& comp, TWorkMode m, int64_t max) : c(comp), mode(m) { c.BeginWork(m, max); }
+  ~WorkScope() {
+    try {
+      c.EndWork(mode);
+    } catch (...) {
+    }
+  }
+};
+}  // namespace
+
+void TIdTCPConnection::ReadStream(TStream& stream) {
+  WorkScope work(*this, wmRead, 0);
+  int64_t total = 0;
+  if (!inbuf_.empty()) {
+    stream.Write(inbuf_.data(), inbuf_.size());
+    total += int64_t(inbuf_.size());
+    inbuf_.clear();
+    DoWork(wmRead, total);
+  }
+  std::vector<char> buf(size_t(std::max(RecvBufferSize, 1)));
+  for (;;) {
+    auto s = socket_;
+    if (!s || !s->open()) break;  // closed between two chunks: a normal end
+    long n = s->Recv(buf.data(), buf.size());
+    if (n < 0) throw EIdConnClosedGracefully();  // closed locally while waiting
+    if (n == 0) break;
+    stream.Write(buf.data(), size_t(n));
+    total += n;
+    DoWork(wmRead, total);
+  }
+}
+
+void TIdTCPConnection::WriteStream(TStream& stream) {
+  int64_t remaining = stream.Size() - stream.Position();
+  WorkScope work(*this, wmWrite, remaining);
+  std::vector<char> buf(size_t(std::max(SendBufferSize, 1)));
+  int64_t total = 0;
+  for (;;) {
+    size_t n = stream.Read(buf.data(), buf.size());
+    if (n == 0) break;
+    auto s = socket_;
+    if (!s || !s->open()) throw EIdConnClosedGracefully();
+    s->SendAll(buf.data(), n);
+    total += int64_t(n);
+    DoWork(wmWrite, total);
+  }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A TCP connection: lines, replies with accepted code sets, streams with work events, intercept.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "IdComponent.h"
+#include "IdIntercept.h"
+#include "IdSocket.h"
+#include "IdStream.h"
+
+// The last reply read: its lines, its last line (the text) and the code of that text.
+struct TIdReply {
+  int Code = 0;
+  std::string Text;
+  std::vector<std::string> Lines;
+};
+
+// Accepted reply codes; empty accepts every code.
+using TIdReplyCodes = std::vector<int>;
+
+class TIdTCPConnection : public TIdComponent {
+ public:
+  // Limits that keep a hostile peer from growing a reply without end.
+  static constexpr size_t MaxLineLength = 64 * 1024;
+  static constexpr size_t MaxReplyLines = 1000;
+
+  TIdTCPConnection() = default;
+  ~TIdTCPConnection() override;
+  TIdTCPConnection(const TIdTCPConnection&) = delete;
+  TIdTCPConnection& operator=(const TIdTCPConnection&) = delete;
+
+  TIdConnectionIntercept* Intercept = nullptr;
+  bool InterceptEnabled = true;
+  int RecvBufferSize = 32768;
+  int SendBufferSize = 32768;
+  std::function<void(TIdTCPConnection* sender)> OnDisconnected;
+
+  // True while the socket is open; a peer that has closed its side is disconnected here.
+  // Never raises.
+  virtual bool Connected();
+  // Closes the socket with its status texts and event; the intercept is told in every case.
+  virtual void Disconnect();
+
+  // Writes text + CR LF in one write. Text holding CR, LF or NUL is refused before writing.
+  void WriteLn(const std::string& text);
+  // Reads one line (up to LF, a CR before it dropped), untrimmed.
+  std::string ReadLn();
+  // Reads one reply and checks its code against `allowed`; returns the code.
+  int GetResponse(const TIdReplyCodes& allowed);
+  // Writes `cmd` (when not empty) and reads its reply.
+  int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
+  const TIdReply& LastCmdResult() const { return lastReply_; }
+
+  // Receives into the stream until the peer closes.
+  void ReadStream(TStream& stream);
+  // Sends the stream from its position to its end.
+  void WriteStream(TStream& stream);
+
+  // Address of the peer and of our end (valid while connected).
+  std::string PeerAddress() const { return peerAddress_; }
+  std::string LocalAddress() const;
+
+ protected:
+  // Takes over a connected socket.
+  void Attach(netpack::SocketPtr socket, const std::string& peer);
+  bool SocketOpen() const { return socket_ && socket_->open(); }
+  // Reads more bytes into the line buffer; false when the peer closed or the socket was closed.
+  bool FillBuffer();
+  // Called by Disconnect to abandon a connect or accept in progress.
+  virtual void AbortPending() {}
+
+  netpack::SocketPtr socket_;
+
+ private:
+  void RaiseTooLarge(const char* what);
+
+  std::string inbuf_;
+  std::string peerAddress_;
+  TIdReply lastReply_;
+  bool disconnecting_ = false;
+};
+
+// Delphi-style trim: removes characters up to blank from both ends.
+std::string IdTrim(const std::string& s);

@@ -1,0 +1,33 @@
+#pragma once
+// Process-wide state of a program: its folder, the terminate flag, the wait cursor and the
+// idle hook that keeps windows alive during blocking network calls.
+#include <QString>
+
+namespace plat {
+
+// Folder of the running executable (tests inject their own temporary folder).
+QString programFolder();
+void setProgramFolder(const QString& folder);  // empty restores the executable's folder
+// programFolder() + "/" + name.
+QString programFile(const QString& name);
+
+// Ending the program from anywhere: sets the flag and quits the event loop.
+// Code after a modal dialog or a blocking call checks terminated().
+void terminate();
+bool terminated();
+void resetTerminated();  // tests only
+
+// Installs the network idle hook that pumps Qt events (netpack calls it every 50 ms while waiting).
+void installIdleHook();
+
+// Wait cursor for the duration of a server operation; nests.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  static int depth();  // how many are active (tests read it)
+};
+
+}  // namespace plat
