@@ -11,11 +11,12 @@ void setProgramFolder(const QString& folder);  // empty restores the executable'
 // programFolder() + "/" + name.
 QString programFile(const QString& name);
 
-// Ending the program from anywhere: sets the flag and quits the event loop.
+// Ending the program from anywhere: sets the flag and quits the event loop. From then on every
+// event loop, a modal box's included, ends at once (a box answers as with Esc).
 // Code after a modal dialog or a blocking call checks terminated().
 void terminate();
 bool terminated();
-void resetTerminated();  // tests only
+void resetTerminated();  // tests only: clears the flag and lets event loops run again
 
 // Installs the network idle hook that pumps Qt events (netpack calls it every 50 ms while waiting).
 void installIdleHook();
