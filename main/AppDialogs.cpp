@@ -1,0 +1,121 @@
+#include "AppDialogs.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "App.h"
+#include "Form1.h"
+#include "Powiekszenie.h"
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+  setObjectName(QStringLiteral("Form3"));
+  auto* box = new QVBoxLayout(this);
+  auto* picture = new QLabel(QStringLiteral("Orbeline 2.5.5"), this);
+  picture->setObjectName(QStringLiteral("Image1"));
+  QFont big = picture->font();
+  big.setPointSize(big.pointSize() * 2);
+  big.setBold(true);
+  picture->setFont(big);
+  picture->setAlignment(Qt::AlignCenter);
+  auto* loading = new QLabel(QStringLiteral("Ładowanie listy serwerów FTP i ustawień programu..."), this);
+  loading->setObjectName(QStringLiteral("Label1"));
+  auto* wait = new QLabel(QStringLiteral("Proszę czekać..."), this);
+  wait->setObjectName(QStringLiteral("Label2"));
+  auto* credits = new QLabel(QStringLiteral("Orbeline - Klient FTP"), this);
+  credits->setObjectName(QStringLiteral("Label3"));
+  for (QLabel* l : {loading, wait, credits}) l->setAlignment(Qt::AlignCenter);
+  box->addWidget(picture);
+  box->addWidget(loading);
+  box->addWidget(wait);
+  box->addWidget(credits);
+  adjustSize();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  Form3 = this;
+}
+
+TForm3::~TForm3() {
+  if (Form3 == this) Form3 = nullptr;
+}
+
+#define ORBELINE_SHELL_DIALOG_IMPL(Class, Global, Name)               \
+  Class* Global = nullptr;                                            \
+  Class::Class(QWidget* owner) : QDialog(owner) {                     \
+    setObjectName(QStringLiteral(Name));                              \
+    Global = this;                                                    \
+  }                                                                   \
+  Class::~Class() {                                                   \
+    if (Global == this) Global = nullptr;                             \
+  }
+
+ORBELINE_SHELL_DIALOG_IMPL(TForm4, Form4, "Form4")
+ORBELINE_SHELL_DIALOG_IMPL(TForm6, Form6, "Form6")
+ORBELINE_SHELL_DIALOG_IMPL(TUstawienia, Ustawienia, "Ustawienia")
+ORBELINE_SHELL_DIALOG_IMPL(TForm8, Form8, "Form8")
+ORBELINE_SHELL_DIALOG_IMPL(TForm9, Form9, "Form9")
+ORBELINE_SHELL_DIALOG_IMPL(TForm10, Form10, "Form10")
+ORBELINE_SHELL_DIALOG_IMPL(TForm11, Form11, "Form11")
+ORBELINE_SHELL_DIALOG_IMPL(TForm12, Form12, "Form12")
+ORBELINE_SHELL_DIALOG_IMPL(TForm13, Form13, "Form13")
+ORBELINE_SHELL_DIALOG_IMPL(TForm15, Form15, "Form15")
+ORBELINE_SHELL_DIALOG_IMPL(TForm16, Form16, "Form16")
+ORBELINE_SHELL_DIALOG_IMPL(TForm17, Form17, "Form17")
+ORBELINE_SHELL_DIALOG_IMPL(TForm20, Form20, "Form20")
+ORBELINE_SHELL_DIALOG_IMPL(TForm21, Form21, "Form21")
+ORBELINE_SHELL_DIALOG_IMPL(TFormy, Formy, "Formy")
+ORBELINE_SHELL_DIALOG_IMPL(TF_kreator, F_kreator, "F_kreator")
+ORBELINE_SHELL_DIALOG_IMPL(TForm14, Form14, "Form14")
+
+#undef ORBELINE_SHELL_DIALOG_IMPL
+
+TForm18* Form18 = nullptr;
+
+TForm18::TForm18(QWidget* owner) : QWidget(owner) {
+  setObjectName(QStringLiteral("Form18"));
+  hide();
+  Form18 = this;
+}
+
+TForm18::~TForm18() {
+  if (Form18 == this) Form18 = nullptr;
+}
+
+void createStartDialogs(QWidget* owner) {
+  new TForm4(owner);
+  Powiekszenie = new TPowiekszenie(owner);
+  QObject::connect(Powiekszenie, &QObject::destroyed, [] { Powiekszenie = nullptr; });
+  new TForm6(owner);
+  new TUstawienia(owner);
+  new TForm8(owner);
+  new TForm9(owner);
+  new TForm10(owner);
+  new TForm11(owner);
+  new TForm12(owner);
+  new TForm13(owner);
+  new TForm15(owner);
+  new TForm16(owner);
+  new TForm17(owner);
+  new TForm20(owner);
+  new TForm21(owner);
+  new TFormy(owner);
+}
+
+namespace {
+ModalHook& modalHook() {
+  static ModalHook hook;
+  return hook;
+}
+}  // namespace
+
+void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+
+int execModal(QDialog* dialog) {
+  if (!dialog) return QDialog::Rejected;
+  const int result = modalHook() ? modalHook()(dialog) : dialog->exec();
+  if (Form1 && Form1->isVisible() && !plat::terminated()) Form1->FormActivate();
+  return result;
+}

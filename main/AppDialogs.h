@@ -1,0 +1,71 @@
+#pragma once
+// The program's dialogs as created at start, the splash window, and the one way every dialog of
+// ours is shown modally (so the main window hears when a dialog returns to it, and tests can
+// stand in for the modal loop).
+//
+// Each dialog here is still an empty window with its name; its own code takes the place of its
+// shell class.
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+
+// Splash window shown while the program starts.
+class TForm3 : public QWidget {
+ public:
+  TForm3();
+  ~TForm3() override;
+};
+extern TForm3* Form3;
+
+#define ORBELINE_SHELL_DIALOG(Class, Global) \
+  class Class : public QDialog {             \
+   public:                                   \
+    explicit Class(QWidget* owner = nullptr); \
+    ~Class() override;                       \
+  };                                         \
+  extern Class* Global;
+
+// Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
+// its own header), then these.
+ORBELINE_SHELL_DIALOG(TForm4, Form4)
+ORBELINE_SHELL_DIALOG(TForm6, Form6)
+ORBELINE_SHELL_DIALOG(TUstawienia, Ustawienia)
+ORBELINE_SHELL_DIALOG(TForm8, Form8)
+ORBELINE_SHELL_DIALOG(TForm9, Form9)
+ORBELINE_SHELL_DIALOG(TForm10, Form10)
+ORBELINE_SHELL_DIALOG(TForm11, Form11)
+ORBELINE_SHELL_DIALOG(TForm12, Form12)
+ORBELINE_SHELL_DIALOG(TForm13, Form13)
+ORBELINE_SHELL_DIALOG(TForm15, Form15)
+ORBELINE_SHELL_DIALOG(TForm16, Form16)
+ORBELINE_SHELL_DIALOG(TForm17, Form17)
+ORBELINE_SHELL_DIALOG(TForm20, Form20)
+ORBELINE_SHELL_DIALOG(TForm21, Form21)
+ORBELINE_SHELL_DIALOG(TFormy, Formy)
+
+// Created by the main window itself: the start-up category chooser (kept to the end) and the
+// start-password prompt (made for its one use and released).
+ORBELINE_SHELL_DIALOG(TF_kreator, F_kreator)
+ORBELINE_SHELL_DIALOG(TForm14, Form14)
+
+#undef ORBELINE_SHELL_DIALOG
+
+// Hidden window of the main window that hosts the load of every category.
+class TForm18 : public QWidget {
+ public:
+  explicit TForm18(QWidget* owner = nullptr);
+  ~TForm18() override;
+  // Loads every category into the server list (the server-directory code fills it in).
+  void Button1Click();
+};
+extern TForm18* Form18;
+
+// Creates the dialogs of the start, in their order, owned by `owner`.
+void createStartDialogs(QWidget* owner);
+
+// Shows a dialog modally and returns its result. When the main window is visible, its
+// activation handler runs after the dialog has closed, unless the program is ending.
+int execModal(QDialog* dialog);
+// Tests replace the modal loop: the hook gets the dialog and returns its result.
+using ModalHook = std::function<int(QDialog*)>;
+void setModalHook(ModalHook hook);  // an empty hook restores the real loop

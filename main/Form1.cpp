@@ -1,0 +1,768 @@
+#include "Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "App.h"
+#include "Dialogs.h"
+#include "Colors.h"
+#include "AppDialogs.h"
+#include "LocalPanel.h"
+#include "LogList.h"
+#include "ServerDirectory.h"
+#include "Texts.h"
+#include "TextFile.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+TToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
+                         const QString& hint = {}) {
+  auto* b = named(new TToolButton(parent), name);
+  b->setText(text);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
+QLineEdit* hiddenEdit(QWidget* parent, const char* name, const QString& text = {}) {
+  auto* e = named(new QLineEdit(parent), name);
+  e->setText(text);
+  e->hide();
+  return e;
+}
+
+QListWidget* hiddenList(QWidget* parent, const char* name) {
+  auto* l = named(new QListWidget(parent), name);
+  l->hide();
+  return l;
+}
+
+TStatusBar* makeStatusBar(QWidget* parent, const char* name) {
+  return named(new TStatusBar(parent), name);
+}
+
+void popupOn(QWidget* w, QMenu* menu) {
+  w->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(w, &QWidget::customContextMenuRequested, menu, [w, menu](const QPoint& pos) {
+    QWidget* area = qobject_cast<QAbstractScrollArea*>(w) ? static_cast<QAbstractScrollArea*>(w)->viewport() : w;
+    menu->popup(area->mapToGlobal(pos));
+  });
+}
+
+constexpr int kServerListTopHeight = 150;
+constexpr int kLogPanelHeight = 140;
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  Form1 = this;
+  setObjectName(QStringLiteral("Form1"));
+  setWindowState(Qt::WindowMaximized);
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+  setPalette(pal);
+
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("client"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  setCentralWidget(central);
+
+  buildMenus();
+  buildTopBand(central);
+  middle_ = new QWidget(central);
+  auto* row = new QHBoxLayout(middle_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  buildLocalPanel(middle_);
+  Splitter1 = named(new TSplitter(Qt::Vertical, middle_), "Splitter1");
+  Splitter1->setControl(Panel2);
+  buildRightPanel(middle_);
+  row->addWidget(Panel2);
+  row->addWidget(Splitter1);
+  row->addWidget(panel_ftp, 1);
+  buildLogPanel(central);
+  column->addWidget(Panel1);
+  column->addWidget(middle_, 1);
+  column->addWidget(Panel3);
+  setPanel3Align(TAlign::alBottom);
+
+  Timer1 = named(new QTimer(this), "Timer1");
+  Timer1->setInterval(500);
+  Timer1->setSingleShot(true);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  IdLogDebug1 = std::make_unique<TIdLogDebug>();
+  IdLogDebug1->LogTime = false;
+  IdLogDebug1->OnLogItem = [this](TIdLogDebug* sender, std::string& text) {
+    IdLogDebug1LogItem(sender, text);
+  };
+  FTP = std::make_unique<TIdFTP>();
+  FTP->Intercept = IdLogDebug1.get();
+  FTP->InterceptEnabled = true;
+  FTP->RecvBufferSize = 8192;
+  FTP->SendBufferSize = 1024;
+  FTP->OnStatus = [this](TIdComponent* sender, TIdStatus status, const std::string& text) {
+    FTPStatus(sender, status, text);
+  };
+  FTP->OnDisconnected = [this](TIdTCPConnection* sender) { FTPDisconnected(sender); };
+
+  connect(pol2, &QToolButton::clicked, this, &TForm1::pol2Click);
+  connect(roz2, &QToolButton::clicked, this, &TForm1::roz2Click);
+  connect(zamknij, &QToolButton::clicked, this, &TForm1::zamknijClick);
+  connect(pomoc, &QToolButton::clicked, this, &TForm1::pomocClick);
+  connect(opcje, &QToolButton::clicked, this, &TForm1::opcjeClick);
+  connect(Ustawienia2, &QToolButton::clicked, this, &TForm1::Ustawienia2Click);
+  connect(statystyka, &QToolButton::clicked, this, &TForm1::statystykaClick);
+  connect(dynamik, &QToolButton::clicked, this, &TForm1::dynamikClick);
+  connect(kont, &QToolButton::clicked, this, &TForm1::kontClick);
+  connect(Splitter1, &TSplitter::moved, this, &TForm1::Splitter1Moved);
+  connect(Panel3, &TPanel::clicked, this, &TForm1::Panel3Click);
+  connect(Panel3, &TPanel::doubleClicked, this, &TForm1::Panel3DblClick);
+  connect(szukaj_cale, &QCheckBox::clicked, this, &TForm1::szukaj_caleClick);
+  // These handlers run also when code changes the state.
+  connect(pasywny, &QCheckBox::toggled, this, &TForm1::pasywnyClick);
+  connect(trasa, &QCheckBox::toggled, this, &TForm1::trasaClick);
+  connect(Password2, &QLineEdit::textChanged, this, &TForm1::Password2Change);
+  if (QAction* a = menuItem(QStringLiteral("logi"))) connect(a, &QAction::triggered, this, &TForm1::logiClick);
+  if (QAction* a = menuItem(QStringLiteral("powiekszenie1")))
+    connect(a, &QAction::triggered, this, &TForm1::powiekszenie1Click);
+  if (QAction* a = menuItem(QStringLiteral("exp"))) connect(a, &QAction::triggered, this, &TForm1::expClick);
+  connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { Statusy(); });
+
+  applyTexts(this, TextSet::Design);
+  try {
+    FormCreate();
+  } catch (...) {
+    releaseComponents();
+    throw;
+  }
+}
+
+TForm1::~TForm1() { releaseComponents(); }
+
+void TForm1::releaseComponents() {
+  // The client may report its disconnection while it goes; nothing of this window hears it then.
+  if (FTP) {
+    FTP->OnStatus = nullptr;
+    FTP->OnDisconnected = nullptr;
+  }
+  if (IdLogDebug1) IdLogDebug1->OnLogItem = nullptr;
+  FTP.reset();
+  IdLogDebug1.reset();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::buildMenus() {
+  QMap<QString, QMenu*> menus;
+  for (const char* name : mainWindowMenus()) {
+    auto* m = named(new QMenu(this), name);
+    menus.insert(QString::fromLatin1(name), m);
+  }
+  const auto& texts = mainWindowTexts();
+  auto isParent = [&texts](const char* name) {
+    for (const TextEntry& e : texts)
+      if (e.target == TextEntry::MenuItem && e.parent && qstrcmp(e.parent, name) == 0) return true;
+    return false;
+  };
+  for (const TextEntry& e : texts) {
+    if (e.target != TextEntry::MenuItem) continue;
+    QMenu* holder = menus.value(QString::fromLatin1(e.parent));
+    if (!holder) continue;
+    if (e.separatorBefore) holder->addSeparator();
+    const QString name = QString::fromLatin1(e.name);
+    if (isParent(e.name)) {
+      QMenu* sub = holder->addMenu(e.text(TextSet::Design));
+      sub->setObjectName(name);
+      sub->menuAction()->setObjectName(name);
+      menus.insert(name, sub);
+    } else {
+      holder->addAction(e.text(TextSet::Design))->setObjectName(name);
+    }
+  }
+  menu_servery = menus.value(QStringLiteral("menu_servery"));
+  menu_help = menus.value(QStringLiteral("menu_help"));
+  menu_ftp = menus.value(QStringLiteral("menu_ftp"));
+  menu_ftp_2 = menus.value(QStringLiteral("menu_ftp_2"));
+  menu_pliki = menus.value(QStringLiteral("menu_pliki"));
+  menu_katalog = menus.value(QStringLiteral("menu_katalog"));
+  menu_logi = menus.value(QStringLiteral("menu_logi"));
+  Menu_tray = menus.value(QStringLiteral("Menu_tray"));
+
+  for (const char* n : {"Panstwa", "Miasta", "szkoly", "Programy", "Muzyka", "Ulubione", "Prywatne",
+                        "wszystkie_s", "pokaz_wszystkie", "Pl_normalne", "pl_archiwalne", "pl_system",
+                        "pl_ukryte", "pl_read", "pl_wszystkie"})
+    if (QAction* a = menuItem(QString::fromLatin1(n))) a->setCheckable(true);
+  if (QAction* a = menuItem(QStringLiteral("Pl_normalne"))) a->setChecked(true);
+  if (QAction* a = menuItem(QStringLiteral("powiekszenie1"))) a->setEnabled(false);
+}
+
+QAction* TForm1::menuItem(const QString& name) const { return findChild<QAction*>(name); }
+
+void TForm1::buildTopBand(QWidget* parent) {
+  Panel1 = named(new TPanel(parent), "Panel1");
+  auto* box = new QVBoxLayout(Panel1);
+  box->setContentsMargins(2, 2, 2, 2);
+  ToolBar1 = named(new QFrame(Panel1), "ToolBar1");
+  auto* tools = new QHBoxLayout(ToolBar1);
+  tools->setContentsMargins(0, 0, 0, 0);
+  pol2 = speedButton(ToolBar1, "pol2", QStringLiteral("Połącz"), QStringLiteral("Połącz do serwera FTP  [F5]"));
+  roz2 = speedButton(ToolBar1, "roz2", QStringLiteral("Rozłącz"));
+  stop = speedButton(ToolBar1, "stop", QStringLiteral("STOP"), QStringLiteral("Zatrzymaj daną operację na serwerze"));
+  Ustawienia2 = speedButton(ToolBar1, "Ustawienia2", QStringLiteral("Ustawienia"));
+  opcje = speedButton(ToolBar1, "opcje", QStringLiteral("Serwery FTP"));
+  SpeedButton4 = speedButton(ToolBar1, "SpeedButton4", QStringLiteral("FTP"), QStringLiteral("Operacje na katalogach FTP"));
+  pomoc = speedButton(ToolBar1, "pomoc", QStringLiteral("Pomoc"));
+  zamknij = speedButton(ToolBar1, "zamknij", QStringLiteral("Zamknij"));
+  for (TToolButton* b : {pol2, roz2, stop, Ustawienia2, opcje, SpeedButton4, pomoc, zamknij}) tools->addWidget(b);
+  tools->addStretch(1);
+  // Enabled only while connected.
+  roz2->setEnabled(false);
+  stop->setEnabled(false);
+  box->addWidget(ToolBar1);
+
+  auto* header = new QWidget(Panel1);
+  auto* grid = new QGridLayout(header);
+  grid->setContentsMargins(0, 0, 0, 0);
+  Label3 = named(new QLabel(QStringLiteral("Nazwa serwera FTP:"), header), "Label3");
+  Label2 = named(new QLabel(QStringLiteral("Użytkownik/Konto:"), header), "Label2");
+  Label1 = named(new QLabel(QStringLiteral("Jesteś w katalogu:"), header), "Label1");
+  lbl_haslo = named(new QLabel(QStringLiteral("Hasło:"), header), "lbl_haslo");
+  FTpServer = named(new QLineEdit(header), "FTpServer");
+  UserID = named(new QLineEdit(header), "UserID");
+  Password2 = named(new QLineEdit(header), "Password2");
+  CurrentDirEdit = named(new QLineEdit(QStringLiteral("/"), header), "CurrentDirEdit");
+  for (QLineEdit* e : {FTpServer, UserID, Password2, CurrentDirEdit}) e->setReadOnly(true);
+  Password2->setEchoMode(QLineEdit::Password);
+  Password2->installEventFilter(this);
+  dynamik = speedButton(header, "dynamik", QStringLiteral("D"), QStringLiteral("Dynamiczne łączenie z serwerem FTP"));
+  statystyka = speedButton(header, "statystyka", QStringLiteral("@"), QStringLiteral("Otwórz stronę WWW / Wyślij e-mail"));
+  grid->addWidget(Label3, 0, 0);
+  grid->addWidget(FTpServer, 0, 1);
+  grid->addWidget(Label2, 0, 2);
+  grid->addWidget(UserID, 0, 3);
+  grid->addWidget(lbl_haslo, 0, 4);
+  grid->addWidget(Password2, 0, 5);
+  grid->addWidget(dynamik, 0, 6);
+  grid->addWidget(Label1, 1, 0);
+  grid->addWidget(CurrentDirEdit, 1, 1, 1, 5);
+  grid->addWidget(statystyka, 1, 6);
+  box->addWidget(header);
+
+  edit_port = hiddenEdit(Panel1, "edit_port", QStringLiteral("21"));
+  kopia_ftp = hiddenEdit(Panel1, "kopia_ftp");
+  kopia_ures = hiddenEdit(Panel1, "kopia_ures");
+  kopia_haslo = hiddenEdit(Panel1, "kopia_haslo");
+  kopia_dir = hiddenEdit(Panel1, "kopia_dir");
+  spr2 = hiddenEdit(Panel1, "spr2", QStringLiteral("0"));
+  pasywny = named(new QCheckBox(Panel1), "pasywny");
+  trasa = named(new QCheckBox(Panel1), "trasa");
+  pasywny->hide();
+  trasa->hide();
+}
+
+void TForm1::buildLocalPanel(QWidget* parent) {
+  Panel2 = named(new TPanel(parent), "Panel2");
+  auto* row = new QHBoxLayout(Panel2);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  Panel6 = named(new TPanel(Panel2), "Panel6");
+  auto* folders = new QVBoxLayout(Panel6);
+  folders->setContentsMargins(0, 0, 0, 0);
+  folders->setSpacing(0);
+  Panel8 = named(new TPanel(Panel6), "Panel8");
+  Panel8->setCaption(QStringLiteral(" Lokalny komputer"));
+  auto* title = new QHBoxLayout(Panel8);
+  title->setContentsMargins(0, 0, 0, 0);
+  title->addStretch(1);
+  siec = speedButton(Panel8, "siec", QStringLiteral("..."), QStringLiteral("Pokaż katalogi sieciowe"));
+  title->addWidget(siec);
+  dysk = named(new TDriveComboBox(Panel6), "dysk");
+  katalog = named(new TDirectoryListBox(Panel6), "katalog");
+  Status_kat = makeStatusBar(Panel6, "Status_kat");
+  Status_kat->addPanel(QStringLiteral("Katalogów:"), 60);
+  folders->addWidget(Panel8);
+  folders->addWidget(dysk);
+  folders->addWidget(katalog, 1);
+  folders->addWidget(Status_kat);
+
+  Splitter2 = named(new TSplitter(Qt::Vertical, Panel2), "Splitter2");
+  Splitter2->setControl(Panel6);
+
+  Panel4 = named(new TPanel(Panel2), "Panel4");
+  auto* filesRow = new QHBoxLayout(Panel4);
+  filesRow->setContentsMargins(0, 0, 0, 0);
+  filesRow->setSpacing(0);
+  auto* filesColumn = new QVBoxLayout;
+  Panel7 = named(new TPanel(Panel4), "Panel7");
+  Panel7->setMinimumHeight(22);
+  new QHBoxLayout(Panel7);
+  pliki = named(new TFileListBox(Panel4), "pliki");
+  status_lokal = makeStatusBar(Panel4, "status_lokal");
+  status_lokal->addPanel(QStringLiteral("Plików:"), 50);
+  filesColumn->addWidget(Panel7);
+  filesColumn->addWidget(pliki, 1);
+  filesColumn->addWidget(status_lokal);
+  filesRow->addLayout(filesColumn, 1);
+
+  ToolBar2 = named(new QFrame(Panel4), "ToolBar2");
+  auto* cats = new QVBoxLayout(ToolBar2);
+  cats->setContentsMargins(0, 0, 0, 0);
+  cats->setSpacing(1);
+  const char* names[] = {"f2", "M2", "s2", "p2", "mu2", "U2", "Pr2", "In2", "W2"};
+  const char* captions[] = {"F", "Mi", "S", "P", "M", "U", "Pr", "In", "W"};
+  TToolButton** buttons[] = {&f2, &M2, &s2, &p2, &mu2, &U2, &Pr2, &In2, &W2};
+  for (int i = 0; i < 9; ++i) {
+    *buttons[i] = speedButton(ToolBar2, names[i], QString::fromLatin1(captions[i]),
+                              QStringLiteral("Kategoria: ") + orb::categoryName(i));
+    cats->addWidget(*buttons[i]);
+  }
+  kont = speedButton(ToolBar2, "kont", QStringLiteral("<<<"));
+  kont->setMouseTracking(true);
+  kont->installEventFilter(this);
+  cats->addWidget(kont);
+  cats->addStretch(1);
+  filesRow->addWidget(ToolBar2);
+
+  row->addWidget(Panel6);
+  row->addWidget(Splitter2);
+  row->addWidget(Panel4, 1);
+
+  katalog->setFileList(pliki);
+  dysk->setDirList(katalog);
+  katalog->setDirectory(QDir::currentPath());
+  setLeftPanelWidth(orb::kDesignPanelWidth);
+
+  popupOn(pliki, menu_pliki);
+  popupOn(katalog, menu_katalog);
+}
+
+void TForm1::buildRightPanel(QWidget* parent) {
+  panel_ftp = named(new TPanel(parent), "panel_ftp");
+  auto* box = new QVBoxLayout(panel_ftp);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+
+  Panel5 = named(new TPanel(panel_ftp), "Panel5");
+  Panel5->setCaption(QStringLiteral(" Lista serwerów FTP"));
+  auto* title = new QHBoxLayout(Panel5);
+  title->setContentsMargins(160, 0, 2, 0);
+  szukaj = named(new QLineEdit(Panel5), "szukaj");
+  szukaj->hide();
+  szukaj_cale = named(new QCheckBox(QStringLiteral("Szukaj wg całych nazw"), Panel5), "szukaj_cale");
+  szukaj_cale->setChecked(true);
+  SpeedButton1 = speedButton(Panel5, "SpeedButton1", QStringLiteral("Szukaj"));
+  title->addStretch(1);
+  title->addWidget(szukaj);
+  title->addWidget(szukaj_cale);
+  title->addWidget(SpeedButton1);
+
+  ftp_lista = named(new QTreeWidget(panel_ftp), "ftp_lista");
+  ftp_lista->setColumnCount(3);
+  ftp_lista->setHeaderLabels({QStringLiteral("Nazwa serwera"), QStringLiteral("Typ logowania"),
+                              QStringLiteral("Hasło zapisane")});
+  ftp_lista->setColumnWidth(0, 265);
+  ftp_lista->setColumnWidth(1, 95);
+  ftp_lista->setColumnWidth(2, 90);
+  ftp_lista->setRootIsDecorated(false);
+  ftp_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+  ftp_lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ftp_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ftp_lista->setUniformRowHeights(true);
+
+  Splitter3 = named(new TSplitter(Qt::Horizontal, panel_ftp), "Splitter3");
+  Splitter3->setControl(ftp_lista);
+  Splitter3->hide();
+
+  l3 = named(new QTreeWidget(panel_ftp), "l3");
+  l3->setColumnCount(2);
+  l3->setHeaderLabels({QStringLiteral("Zasoby serwera FTP"), QStringLiteral("Atrybuty")});
+  l3->setColumnWidth(0, 350);
+  l3->setColumnWidth(1, 90);
+  l3->setRootIsDecorated(false);
+  l3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  l3->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l3->setUniformRowHeights(true);
+  l3->hide();
+
+  status_ftp = makeStatusBar(panel_ftp, "status_ftp");
+  status_ftp->addPanel(QStringLiteral("Zapisanych serwerów:"), 200);
+  status_ftp->addPanel(QStringLiteral("Plików/katalogów na FTP:"), 50);
+
+  ListBox2 = hiddenList(panel_ftp, "ListBox2");
+  ListBox1 = hiddenList(panel_ftp, "ListBox1");
+  lista_bufor = hiddenList(panel_ftp, "lista_bufor");
+  lista_bufor2 = hiddenList(panel_ftp, "lista_bufor2");
+  lista_bufor3 = hiddenList(panel_ftp, "lista_bufor3");
+  edit_drukuj = named(new QTextEdit(panel_ftp), "edit_drukuj");
+  edit_drukuj->setReadOnly(true);
+  edit_drukuj->hide();
+
+  box->addWidget(Panel5);
+  box->addWidget(ftp_lista, 1);
+  box->addWidget(Splitter3);
+  box->addWidget(l3, 1);
+  box->addWidget(status_ftp);
+
+  popupOn(ftp_lista, menu_servery);
+  popupOn(l3, menu_ftp);
+  popupOn(ListBox1, menu_ftp);
+}
+
+void TForm1::buildLogPanel(QWidget* parent) {
+  Panel3 = named(new TPanel(parent), "Panel3");
+  auto* box = new QVBoxLayout(Panel3);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  memo1 = named(new TLogList(Panel3), "memo1");
+  QPalette white = memo1->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  memo1->setPalette(white);
+  StatusBar1 = makeStatusBar(Panel3, "StatusBar1");
+  StatusBar1->addPanel(QStringLiteral("Status..."), 150);
+  StatusBar1->addPanel(QStringLiteral("Data:"), 110, Qt::AlignHCenter);
+  StatusBar1->addPanel(QStringLiteral("Kategoria:"), 230, Qt::AlignHCenter);
+  StatusBar1->addPanel(QStringLiteral("Wybrany serwer z Kategorii: BRAK"), 250, Qt::AlignHCenter);
+  StatusBar1->addPanel(QStringLiteral("N-BUF"), 50, Qt::AlignHCenter);
+  box->addWidget(memo1, 1);
+  box->addWidget(StatusBar1);
+  popupOn(memo1, menu_logi);
+}
+
+void TForm1::setPanel3Align(TAlign align) {
+  panel3Align_ = align;
+  auto* column = static_cast<QVBoxLayout*>(centralWidget()->layout());
+  if (align == TAlign::alClient) {
+    Panel3->setMinimumHeight(0);
+    Panel3->setMaximumHeight(QWIDGETSIZE_MAX);
+    column->setStretchFactor(Panel3, 1);
+  } else {
+    setControlHeight(Panel3, kLogPanelHeight);
+    column->setStretchFactor(Panel3, 0);
+  }
+}
+
+void TForm1::setLeftPanelWidth(int width) {
+  setControlWidth(Panel2, width);
+  setControlWidth(Panel6, Panel2->width() / 2 - 15);
+}
+
+TToolButton* TForm1::categoryButton(int index) const {
+  const std::array<TToolButton*, 9> buttons = {f2, M2, s2, p2, mu2, U2, Pr2, In2, W2};
+  return index >= 0 && index < 9 ? buttons[index] : nullptr;
+}
+
+void TForm1::markCategoryButton(int index) {
+  for (int i = 0; i < 9; ++i) categoryButton(i)->setMarked(i == index);
+}
+
+void TForm1::tickCategoryItem(int index) {
+  const char* items[] = {"Panstwa", "Miasta", "szkoly", "Programy", "Muzyka",
+                         "Ulubione", "Prywatne", "wszystkie_s", "pokaz_wszystkie"};
+  for (int i = 0; i < 9; ++i)
+    if (QAction* a = menuItem(QString::fromLatin1(items[i]))) a->setChecked(i == index);
+}
+
+// ---- Creation, activation, showing
+
+void TForm1::FormCreate() {
+  platform_id = 2;  // the NT family
+  Panel3->setProperty("DockSite", true);
+  setPanel3DockOrientation(Qt::Horizontal);
+  QPalette tips = QToolTip::palette();
+  tips.setColor(QPalette::ToolTipBase, Qt::yellow);
+  tips.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(tips);
+  ListBox2->clear();
+  ftp_lista->clear();
+
+  try {
+    Odczyt_danych();
+  } catch (const std::exception& e) {
+    plat::dialogs().showError(this, QString::fromLocal8Bit(e.what()));
+  }
+  try {
+    new TForm18(this);
+    Form18->Button1Click();
+  } catch (const std::exception& e) {
+    plat::dialogs().showError(this, QString::fromLocal8Bit(e.what()));
+  }
+  new TF_kreator(this);
+  IdLogDebug1->Active = true;
+  QCoreApplication::processEvents();
+  if (plat::terminated()) return;
+
+  if (QFileInfo::exists(plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kPasswordFileName)))) {
+    {
+      auto prompt = std::make_unique<TForm14>(this);
+      execModal(prompt.get());
+    }
+    if (plat::terminated()) return;
+    if (settings[orb::current_category] == orb::kAskAtStart) {
+      execModal(F_kreator);
+      return;
+    }
+  }
+  QCoreApplication::processEvents();
+  if (plat::terminated()) return;
+  openStartCategory();
+}
+
+void TForm1::openStartCategory() {
+  using Loader = void (TForm1::*)();
+  static constexpr Loader loaders[] = {&TForm1::zaladuj_P,  &TForm1::zaladuj_M,  &TForm1::zaladuj_S,
+                                       &TForm1::zaladuj_Pr, &TForm1::zaladuj_Mu, &TForm1::zaladuj_U,
+                                       &TForm1::zaladuj_Priw};
+  const int c = settings[orb::current_category];
+  if (c >= 0 && c <= 6) {
+    all_servers_view = false;
+    (this->*loaders[c])();
+    tickCategoryItem(c);
+    StatusBar1->setPanelText(2, QStringLiteral("Otwarta kategoria: ") + orb::categoryName(c));
+    categoryButton(c)->setMarked(true);
+  } else if (c == 7) {
+    all_servers_view = false;
+    zaladuj();
+    for (const char* n : {"Panstwa", "Miasta", "szkoly", "Programy", "Muzyka", "Ulubione", "Prywatne"})
+      if (QAction* a = menuItem(QString::fromLatin1(n))) a->setChecked(false);
+    if (QAction* a = menuItem(QStringLiteral("wszystkie_s"))) a->setChecked(true);
+    StatusBar1->setPanelText(2, QStringLiteral("Kategoria: INNE"));
+  } else if (c == orb::kAllServers) {
+    all_servers_view = true;
+    pokaz_wszystkieClick();
+    tickCategoryItem(orb::kAllServers);
+    StatusBar1->setPanelText(2, QStringLiteral("Otwarta kategoria: WSZYSTKIE SERWERY"));
+    W2->setMarked(true);
+  } else if (c == orb::kAskAtStart) {
+    execModal(F_kreator);
+  }
+}
+
+void TForm1::FormActivate() {
+  UserID->clear();
+  Password2->clear();
+  FTpServer->clear();
+  Statusy();
+  QCoreApplication::processEvents();
+  rozmiary_odczyt();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (e->spontaneous()) return;
+  FormShow();
+  FormActivate();
+}
+
+// ---- Counters, colours, layouts
+
+void TForm1::Statusy() {
+  const bool pl = polish();
+  status_lokal->setPanelText(0, (pl ? QStringLiteral("Plików: ") : QStringLiteral("Files: ")) +
+                                    QString::number(pliki->count()));
+  Status_kat->setPanelText(0, (pl ? QStringLiteral("Katalogów: ") : QStringLiteral("Directories: ")) +
+                                  QString::number(katalog->count() - 1));
+  status_ftp->setPanelText(0, (pl ? QStringLiteral("Zapisanych serwerów: ") : QStringLiteral("Saved servers: ")) +
+                                  QString::number(ftp_lista->topLevelItemCount()));
+  status_ftp->setPanelText(1, (pl ? QStringLiteral("Plików/katalogów na FTP: ")
+                                  : QStringLiteral("Files/directories on the FTP: ")) +
+                                  QString::number(l3->topLevelItemCount()));
+  status_lokal->repaint();
+  Status_kat->repaint();
+  status_ftp->repaint();
+}
+
+void TForm1::Colory() {
+  const std::int32_t bg = settings[orb::control_colour];
+  const std::int32_t fg = settings[orb::text_colour];
+  for (QWidget* w : std::initializer_list<QWidget*>{CurrentDirEdit, UserID, FTpServer, Password2, pliki, katalog,
+                                                    dysk, ftp_lista, l3, szukaj})
+    applyControlColours(w, bg, fg);
+}
+
+void TForm1::listy_serwerow() {
+  auto* box = static_cast<QVBoxLayout*>(panel_ftp->layout());
+  ftp_lista->setMinimumHeight(0);
+  ftp_lista->setMaximumHeight(QWIDGETSIZE_MAX);
+  box->setStretchFactor(ftp_lista, 1);
+  ftp_lista->show();
+  Splitter3->hide();
+  l3->hide();
+  box->setStretchFactor(l3, 1);
+}
+
+void TForm1::listy_serwerow2() {
+  auto* box = static_cast<QVBoxLayout*>(panel_ftp->layout());
+  setControlHeight(ftp_lista, kServerListTopHeight);
+  box->setStretchFactor(ftp_lista, 0);
+  ftp_lista->show();
+  Splitter3->show();
+  l3->show();
+  box->setStretchFactor(l3, 1);
+}
+
+// ---- Texts
+
+void TForm1::jezyk_pol() {
+  applyTexts(this, TextSet::Polish);
+  StatusBar1->setPanelText(1, datePanelText(TextSet::Polish));
+  StatusBar1->setPanelText(2, QStringLiteral("Kategoria:"));
+  setShowHints(true);
+}
+
+void TForm1::jezyk_ang() {
+  applyTexts(this, TextSet::English);
+  StatusBar1->setPanelText(1, datePanelText(TextSet::English));
+}
+
+// ---- Small handlers of the shell
+
+void TForm1::pomocClick() { menu_help->popup(pomoc->mapToGlobal(QPoint(0, pomoc->height()))); }
+
+void TForm1::opcjeClick() { menu_servery->popup(opcje->mapToGlobal(QPoint(0, opcje->height()))); }
+
+void TForm1::Ustawienia2Click() { execModal(Ustawienia); }
+
+void TForm1::statystykaClick() { execModal(Form8); }
+
+void TForm1::dynamikClick() { execModal(Form10); }
+
+void TForm1::expClick() { execModal(Form17); }
+
+void TForm1::Splitter1Moved(int position) { saved_panel_width = position; }
+
+void TForm1::kontClick() {
+  if (kont->text() == QLatin1String("<<<")) {
+    setControlWidth(Panel6, 15);
+    // Splitter2 sits right beside the narrowed folder pane.
+    setControlWidth(Panel2, Panel6->width() + 35);
+    kont->setText(QStringLiteral(">>>"));
+    ftp_lista->setColumnWidth(0, 495);
+    ftp_lista->setColumnWidth(2, 120);
+    l3->setColumnWidth(0, 620);
+  } else {
+    // Nothing stored yet (no width file, splitter never moved): the design width.
+    setLeftPanelWidth(saved_panel_width > 0 ? saved_panel_width : orb::kDesignPanelWidth);
+    kont->setText(QStringLiteral("<<<"));
+    ftp_lista->setColumnWidth(0, 265);
+    ftp_lista->setColumnWidth(2, 90);
+    l3->setColumnWidth(0, 350);
+  }
+  l3->setColumnWidth(1, 90);
+}
+
+void TForm1::kontMouseMove() {
+  kont->setToolTip(polish() ? QStringLiteral("Schowaj - pokaż pliki/katalogi")
+                            : QStringLiteral("Hide - Show files/directories"));
+}
+
+void TForm1::Panel3Click() {
+  auto* box = static_cast<QVBoxLayout*>(Panel3->layout());
+  if (memo1->parentWidget() != Panel3 || box->indexOf(memo1) < 0) {
+    memo1->setParent(Panel3);
+    box->insertWidget(0, memo1, 1);
+    memo1->show();
+  }
+}
+
+void TForm1::Panel3DblClick() { memo1->setVisible(true); }
+
+void TForm1::szukaj_caleClick() { szukaj->clear(); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == Password2 && e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Password2KeyPress(key);
+      return true;
+    }
+  } else if (watched == kont && e->type() == QEvent::MouseMove) {
+    kontMouseMove();
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
+
+// ---- Closing
+
+void TForm1::zamknijClick() {
+  if (!FTP->Connected()) {
+    rozmiary_zapis();
+    plat::terminate();
+    return;
+  }
+  const QString question =
+      polish() ? QStringLiteral("Jesteś aktualnie połączony z serwerem FTP. Czy napewno chcesz się rozłączyć i zamknąć program?")
+               : QStringLiteral("You are connect now with FTP server. Do you want disconnect and close application?");
+  const int answer = plat::dialogs().messageDlg(this, question, plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  if (plat::terminated() || answer != plat::mrYes) return;
+  FTP->Disconnect();
+  rozmiary_zapis();
+  plat::terminate();
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+  const QString code = LastReplyCode();
+  if (code == QLatin1String("421") || code == QLatin1String("500") || code == QLatin1String("550")) {
+    CanClose = true;
+    return;
+  }
+  if (FTP->Connected()) {
+    CanClose = false;
+    plat::dialogs().messageDlg(
+        this,
+        polish() ? QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\n"
+                                  "Rozłącz się, wtedy możesz zamknąć program ")
+                 : QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\n"
+                                  "Close connect then You can exit"),
+        plat::DlgType::Warning, plat::mbOK);
+    return;
+  }
+  CanClose = true;
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  // Closing the main window ends the program.
+  plat::terminate();
+}

@@ -1,0 +1,266 @@
+#pragma once
+// The main window. Its controls and fields are the shared state of the server directory and of
+// the FTP session; secondary windows reach them through the global Form1.
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Controls.h"
+#include "IdFTP.h"
+#include "IdLogDebug.h"
+#include "Settings.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TLogList;
+class TLogList;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- Top band
+  TPanel* Panel1;
+  QFrame* ToolBar1;
+  TToolButton* pol2;
+  TToolButton* roz2;
+  TToolButton* stop;
+  TToolButton* Ustawienia2;
+  TToolButton* opcje;
+  TToolButton* SpeedButton4;
+  TToolButton* pomoc;
+  TToolButton* zamknij;
+  QLabel* Label3;
+  QLabel* Label2;
+  QLabel* Label1;
+  QLabel* lbl_haslo;
+  QLineEdit* FTpServer;
+  QLineEdit* UserID;
+  QLineEdit* Password2;
+  QLineEdit* CurrentDirEdit;
+  TToolButton* dynamik;
+  TToolButton* statystyka;
+  // Hidden edits and check boxes that serve as shared variables.
+  QLineEdit* edit_port;
+  QLineEdit* kopia_ftp;
+  QLineEdit* kopia_ures;
+  QLineEdit* kopia_haslo;
+  QLineEdit* kopia_dir;
+  QLineEdit* spr2;
+  QCheckBox* pasywny;
+  QCheckBox* trasa;
+
+  // ---- Left panel: the local computer
+  TPanel* Panel2;
+  TPanel* Panel6;
+  TPanel* Panel8;
+  TToolButton* siec;
+  TDriveComboBox* dysk;
+  TDirectoryListBox* katalog;
+  TStatusBar* Status_kat;
+  TSplitter* Splitter2;
+  TPanel* Panel4;
+  TPanel* Panel7;
+  TFileListBox* pliki;
+  TStatusBar* status_lokal;
+  QFrame* ToolBar2;
+  TToolButton* f2;
+  TToolButton* M2;
+  TToolButton* s2;
+  TToolButton* p2;
+  TToolButton* mu2;
+  TToolButton* U2;
+  TToolButton* Pr2;
+  TToolButton* In2;
+  TToolButton* W2;
+  TToolButton* kont;
+
+  TSplitter* Splitter1;
+
+  // ---- Right panel
+  TPanel* panel_ftp;
+  TPanel* Panel5;
+  TToolButton* SpeedButton1;
+  QLineEdit* szukaj;
+  QCheckBox* szukaj_cale;
+  QTreeWidget* ftp_lista;
+  TSplitter* Splitter3;
+  QTreeWidget* l3;
+  TStatusBar* status_ftp;
+  QListWidget* ListBox2;
+  QListWidget* ListBox1;
+  QListWidget* lista_bufor;
+  QListWidget* lista_bufor2;
+  QListWidget* lista_bufor3;
+  QTextEdit* edit_drukuj;
+
+  // ---- Bottom: the log panel
+  TPanel* Panel3;
+  TLogList* memo1;
+  TStatusBar* StatusBar1;
+
+  // ---- Components
+  QTimer* Timer1;
+  std::unique_ptr<TIdLogDebug> IdLogDebug1;
+  std::unique_ptr<TIdFTP> FTP;
+
+  // ---- Popup menus (their items are found by name)
+  QMenu* menu_servery;
+  QMenu* menu_help;
+  QMenu* menu_ftp;
+  QMenu* menu_ftp_2;
+  QMenu* menu_pliki;
+  QMenu* menu_katalog;
+  QMenu* menu_logi;
+  QMenu* Menu_tray;
+  // A menu item of the window by name; nullptr when there is none.
+  QAction* menuItem(const QString& name) const;
+
+  // ---- Fields
+  QTreeWidgetItem* current_item = nullptr;
+  bool all_servers_view = false;
+  bool hidden_in_tray = false;
+  std::int32_t batch_count = 0;
+  std::int32_t filter_match_count = 0;
+  std::int32_t search_length = 0;
+  std::int32_t search_position = 0;
+  std::int32_t saved_panel_width = 0;
+  QDateTime transfer_start;
+  bool drag_allowed = false;
+  bool buffer_mode = false;
+  std::int64_t expected_size = 0;
+  std::int64_t transferred_kb = 0;
+  std::unique_ptr<QStringList> filter_matches;
+  QString last_log_line;
+  QString search_text;
+  QString selected_remote_file;
+  orb::SettingsArray settings{};
+  std::uint8_t platform_id = 0;
+
+  // Characters 7 to 9 of last_log_line.
+  QString LastReplyCode() const { return last_log_line.mid(6, 3); }
+  bool polish() const { return settings[orb::language] == 1; }
+
+  // How the log panel takes its place: along the bottom, or filling the free space.
+  TAlign Panel3Align() const { return panel3Align_; }
+  void setPanel3Align(TAlign align);
+  Qt::Orientation Panel3DockOrientation() const { return panel3Dock_; }
+  void setPanel3DockOrientation(Qt::Orientation o) { panel3Dock_ = o; }
+
+  // ---- Shell
+  void FormCreate();
+  void FormActivate();
+  void FormShow();
+  // The close query: CanClose false refuses the close.
+  void FormCloseQuery(bool& CanClose);
+  void Statusy();
+  void Colory();
+  void listy_serwerow();
+  void listy_serwerow2();
+  void jezyk_pol();
+  void jezyk_ang();
+  void Odczyt_danych();
+  void rozmiary_odczyt();
+  void rozmiary_zapis();
+  // Marks the toolbar button of category 0 to 8 and unmarks the other eight.
+  void markCategoryButton(int index);
+  TToolButton* categoryButton(int index) const;
+
+  // ---- Category loaders and the all-servers view
+  void zaladuj_P();
+  void zaladuj_M();
+  void zaladuj_S();
+  void zaladuj_Pr();
+  void zaladuj_Mu();
+  void zaladuj_U();
+  void zaladuj_Priw();
+  void zaladuj();
+  void pokaz_wszystkieClick();
+
+  // ---- Protocol client events
+  void FTPStatus(TIdComponent* sender, TIdStatus status, const std::string& text);
+  void FTPDisconnected(TIdTCPConnection* sender);
+  void IdLogDebug1LogItem(TIdLogDebug* sender, std::string& text);
+
+ public slots:
+  void zamknijClick();
+  void pomocClick();
+  void opcjeClick();
+  void Ustawienia2Click();
+  void statystykaClick();
+  void dynamikClick();
+  void expClick();
+  void Splitter1Moved(int position);
+  void kontClick();
+  void kontMouseMove();
+  void Panel3Click();
+  void Panel3DblClick();
+  void szukaj_caleClick();
+  // Connecting and disconnecting.
+  void pol2Click();
+  void roz2Click();
+  void Timer1Timer();
+  void pasywnyClick();
+  void trasaClick();
+  void logiClick();
+  void powiekszenie1Click();
+  void Password2Change();
+
+ public:
+  // ---- Session (connecting, disconnecting, the deferred reset)
+  void Button1Click();
+  void zmiana_polacz2();
+  void zmiana_rozlacz2();
+  // Hourglass, Timer1 started, normal cursor, pending messages: Button1Click runs 500 ms later.
+  void deferredReset();
+  // The connect and server-editing commands enabled for the disconnected state, roz2 the other way.
+  void enableSessionCommands(bool disconnected);
+  // Calls into the listing, local panel, search and queue code.
+  void ChageDir(const QString& dir);
+  void odznaczClick();
+  void zamknij_szukanie();
+  void closeQueueEditor();
+  void clearDownloadQueue();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void buildTopBand(QWidget* parent);
+  void buildLocalPanel(QWidget* parent);
+  void buildRightPanel(QWidget* parent);
+  void buildLogPanel(QWidget* parent);
+  void buildMenus();
+  void openStartCategory();
+  void tickCategoryItem(int index);  // index 0..8, or -1 for none
+  void Password2KeyPress(QKeyEvent* e);
+  void setLeftPanelWidth(int width);
+  void releaseComponents();
+
+  QWidget* middle_ = nullptr;
+  TAlign panel3Align_ = TAlign::alBottom;
+  Qt::Orientation panel3Dock_ = Qt::Horizontal;
+};
+
+extern TForm1* Form1;

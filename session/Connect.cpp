@@ -1,0 +1,264 @@
+// Connecting and disconnecting the main window's FTP session, and the protocol trace.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "App.h"
+#include "AppDialogs.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "LogList.h"
+#include "Powiekszenie.h"
+#include "TextFile.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Orbeline - FTP");
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+void enable(std::initializer_list<QWidget*> ws, bool on) {
+  for (QWidget* w : ws)
+    if (w) w->setEnabled(on);
+}
+
+void enable(std::initializer_list<QAction*> as, bool on) {
+  for (QAction* a : as)
+    if (a) a->setEnabled(on);
+}
+
+}  // namespace
+
+// A status line of the FTP component: into the log list and status panel 0.
+void TForm1::FTPStatus(TIdComponent*, TIdStatus, const std::string& text) {
+  const QString line = QString::fromUtf8(text.c_str(), int(text.size()));
+  memo1->addLine(line);
+  StatusBar1->setPanelText(0, line);
+}
+
+// A protocol line of the trace. A password line is replaced before anything else sees it.
+void TForm1::IdLogDebug1LogItem(TIdLogDebug*, std::string& text) {
+  if (text.compare(0, 10, "Sent: pass") == 0) text = "Sent pass HIDDEN<EOF>";
+  // Server text arrives as bytes: shown as UTF-8 when valid, else Windows-1250.
+  const QByteArray bytes(text.data(), int(text.size()));
+  QString line = QString::fromUtf8(bytes);
+  if (line.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD")) line = plat::fromCp1250(bytes);
+  if (memo1->count() > TLogList::LineLimit) memo1->clear();
+  if (settings[orb::hide_password] == 1) memo1->addLineSelected(line);
+  last_log_line = line;
+}
+
+void TForm1::trasaClick() { IdLogDebug1->Active = trasa->isChecked(); }
+
+void TForm1::logiClick() { memo1->clear(); }
+
+void TForm1::powiekszenie1Click() {
+  if (Powiekszenie) execModal(Powiekszenie);
+}
+
+void TForm1::pasywnyClick() { FTP->Passive = pasywny->isChecked(); }
+
+void TForm1::Password2Change() {
+  if (!Password2->text().isEmpty()) lbl_haslo->setStyleSheet(QStringLiteral("color: blue;"));
+}
+
+void TForm1::deferredReset() {
+  {
+    plat::WaitCursor wait;
+    Timer1->start();
+  }
+  processMessages();
+}
+
+void TForm1::Timer1Timer() {
+  Timer1->stop();
+  Button1Click();
+}
+
+void TForm1::Button1Click() {
+  zmiana_rozlacz2();
+  if (FTP->Connected()) FTP->Disconnect();
+  SpeedButton1->setEnabled(true);
+  processMessages();
+}
+
+void TForm1::zmiana_polacz2() {
+  if (settings[orb::servers_only_layout] != 1) return;
+  ftp_lista->hide();
+  Splitter3->hide();
+  l3->show();
+  Panel5->setCaption(QStringLiteral(" FTP: [") + FTpServer->text() + QStringLiteral("]"));
+}
+
+void TForm1::zmiana_rozlacz2() {
+  ftp_lista->show();
+  if (settings[orb::servers_only_layout] == 1) {
+    Splitter3->hide();
+    l3->hide();
+  } else {
+    Splitter3->show();
+    l3->show();
+  }
+  Panel5->setCaption(polish() ? QStringLiteral(" Lista serwerów FTP") : QStringLiteral(" FTP server list"));
+  Panel8->setCaption(polish() ? QStringLiteral(" Lokalny komputer") : QStringLiteral(" Local host"));
+  Statusy();
+  dynamik->setEnabled(true);
+  processMessages();
+}
+
+void TForm1::enableSessionCommands(bool disconnected) {
+  pol2->setEnabled(disconnected);
+  enable({menuItem(QStringLiteral("Polacz1")), menuItem(QStringLiteral("nowy2")), menuItem(QStringLiteral("Usun1")),
+              menuItem(QStringLiteral("Edycjadanychserwera1"))},
+             disconnected);
+  roz2->setEnabled(!disconnected);
+}
+
+void TForm1::pol2Click() {
+  const bool pl = polish();
+  if (Password2->text().isEmpty()) {
+    memo1->clear();
+    processMessages();
+    plat::dialogs().messageBox(
+        this,
+        pl ? QStringLiteral("BŁĄD: Aby wejść na serwer FTP:\r\nMusisz wybrać serwer z listy\r\nWpisać hasło użytkownika "
+                            "(jeżeli w bazie hasło nie zostało zapisane)")
+           : QStringLiteral("ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite "
+                            "User password (if password not writed)"),
+        kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    lbl_haslo->setStyleSheet(QStringLiteral("color: red;"));
+    Password2->setFocus();
+    return;
+  }
+  StatusBar1->setPanelText(0, pl ? QStringLiteral("Łączenie...") : QStringLiteral("Connectiong..."));
+  processMessages();
+  zamknij_szukanie();
+  Panel5->update();
+  processMessages();
+  SpeedButton1->setEnabled(false);
+  if (UserID->text().isEmpty()) {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Wybierz na liście serwerów FTP komputer z którym chcesz się połączyć")
+                                  : QStringLiteral("Select a FTP server on The list"),
+                               plat::DlgType::Information, plat::mbOK);
+    SpeedButton1->setEnabled(true);
+    return;
+  }
+  enableSessionCommands(false);
+
+  try {
+    IdLogDebug1->Active = trasa->isChecked();
+    FTP->Passive = pasywny->isChecked();
+    FTP->User = UserID->text().toStdString();
+    FTP->Password = Password2->text().toStdString();
+    kopia_haslo->setText(Password2->text());
+    FTP->Host = FTpServer->text().trimmed().toStdString();
+    bool ok = false;
+    const int port = edit_port->text().toInt(&ok);
+    if (!ok) throw std::runtime_error(("'" + edit_port->text() + "' is not a valid integer value").toStdString());
+    FTP->Port = port;
+    stop->setEnabled(true);
+    {
+      plat::WaitCursor wait;
+      FTP->ConnectAndLogin(true);
+      ChageDir(CurrentDirEdit->text());
+      zmiana_polacz2();
+      dynamik->setEnabled(false);
+      Statusy();
+    }
+    processMessages();
+  } catch (const EIdFTPBusy&) {
+    // Another command of this session is running: nothing changes.
+  } catch (...) {
+    if (plat::terminated()) return;
+    const QString code = LastReplyCode();
+    if (code == QLatin1String("225")) {
+      if (FTP->Connected()) FTP->Disconnect();
+      plat::dialogs().messageDlg(this,
+                                 pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane na życzenie użytkownika")
+                                    : QStringLiteral("The connect from FTP server break by User"),
+                                 plat::DlgType::Warning, plat::mbOK);
+      deferredReset();
+    } else if (code == QLatin1String("421")) {
+      if (FTP->Connected()) FTP->Disconnect();
+      plat::dialogs().messageBox(
+          this,
+          pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
+             : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"),
+          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      deferredReset();
+    } else {
+      QTreeWidgetItem* sel = ftp_lista->currentItem();
+      const QString s = sel && sel->isSelected() ? sel->text(0) : QString();
+      const QString text =
+          pl ? QStringLiteral("Błąd połączenia na serwer: ") + s +
+                   QStringLiteral(" Możliwe przyczyny:\r\n- Błędne hasło lub nazwa użytkownika\r\n- Serwer nie nasłuchuje "
+                                  "na tym porcie\r\n- Upłynął max czas oczekiwania na odpowiedź\r\n- Nie istnieje taki "
+                                  "serwer FTP\r\n- Połączenie przerwane przez użytkownika \r\n- Aktualnie, za duża liczba "
+                                  "użytkowników na serwerze\r\nJeżeli chcesz  wiedzieć więcej, najlepiej przejrzyj listę "
+                                  "logów!")
+             : QStringLiteral("Error connect to server: ") + s +
+                   QStringLiteral(" Errors list:\r\n- Bad User name or password\r\n- Server not listen on this port\r\n- "
+                                  "Max lost time is too long\r\n- Unknow this FTP server\r\n- Connect break by User "
+                                  "\r\n- Actual, to many Users on this server\r\nIf you want more info, browse logs "
+                                  "list!");
+      plat::dialogs().messageDlg(this, text, plat::DlgType::Warning, plat::mbOK);
+      zmiana_rozlacz2();
+      enableSessionCommands(true);
+      enable({dynamik, SpeedButton1}, true);
+      processMessages();
+    }
+  }
+}
+
+void TForm1::roz2Click() {
+  memo1->show();
+  closeQueueEditor();
+  if (!FTP->Connected()) return;
+  try {
+    FTP->QuitSession();
+    clearDownloadQueue();
+    StatusBar1->setPanelText(4, QStringLiteral("N-BUF"));
+    buffer_mode = false;
+    if (QAction* a = menuItem(QStringLiteral("wlacz_bufor"))) a->setChecked(false);
+    SpeedButton1->setEnabled(true);
+    ListBox1->clear();
+    l3->clear();
+    CurrentDirEdit->setText(QStringLiteral("/"));
+    enableSessionCommands(true);
+    enable({dynamik, Ustawienia2}, true);
+    enable({menuItem(QStringLiteral("usun_all")), menuItem(QStringLiteral("usun_all2"))}, true);
+    stop->setEnabled(false);
+    closeQueueEditor();
+    zmiana_rozlacz2();
+    odznaczClick();
+    Statusy();
+  } catch (...) {
+    SpeedButton1->setEnabled(true);
+    ListBox1->clear();
+    l3->clear();
+    CurrentDirEdit->setText(QStringLiteral("/"));
+    enableSessionCommands(true);
+    enable({dynamik, Ustawienia2}, true);
+    enable({menuItem(QStringLiteral("usun_all")), menuItem(QStringLiteral("usun_all2"))}, true);
+    zmiana_rozlacz2();
+    odznaczClick();
+    Statusy();
+  }
+}
+
+void TForm1::FTPDisconnected(TIdTCPConnection*) {
+  StatusBar1->setPanelText(0, settings[orb::language] == 0 ? QStringLiteral("Disconneced...")
+                                                            : QStringLiteral("Rozłączono..."));
+  ListBox1->clear();
+  l3->clear();
+  CurrentDirEdit->setText(QStringLiteral("/"));
+  enableSessionCommands(true);
+  zmiana_rozlacz2();
+  odznaczClick();
+}
