@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include "Form1.h"
 
 #include <QAction>
@@ -33,6 +34,8 @@
 #include "TextFile.h"
 
 TForm1* Form1 = nullptr;
+
+Q_LOGGING_CATEGORY(lcProtocol, "orbeline.protocol", QtWarningMsg)
 
 namespace {
 
@@ -125,6 +128,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   IdLogDebug1 = std::make_unique<TIdLogDebug>();
   IdLogDebug1->LogTime = false;
+  // The debugger output of the trace: the "orbeline.protocol" logging category, off unless enabled.
+  IdLogDebug1->DebugOutput = [](const std::string& line) {
+    qCDebug(lcProtocol).noquote() << QString::fromUtf8(line.c_str(), int(line.size())).trimmed();
+  };
   IdLogDebug1->OnLogItem = [this](TIdLogDebug* sender, std::string& text) {
     IdLogDebug1LogItem(sender, text);
   };
@@ -745,9 +752,9 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     plat::dialogs().messageDlg(
         this,
-        polish() ? QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\n"
+        polish() ? QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\r\n"
                                   "Rozłącz się, wtedy możesz zamknąć program ")
-                 : QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\n"
+                 : QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\r\n"
                                   "Close connect then You can exit"),
         plat::DlgType::Warning, plat::mbOK);
     return;

@@ -74,14 +74,17 @@ void TLogList::timerEvent(QTimerEvent* e) {
 
 void TLogList::clear() { model_->clear(); }
 
-void TLogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  const bool selected = option.state & QStyle::State_Selected;
-  p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-  const QString text = index.data(Qt::DisplayRole).toString();
+void memo1DrawItem(QPainter* p, const QRect& rect, const QString& text, bool selected, const QPalette& palette,
+                   const QFont& font) {
+  p->fillRect(rect, selected ? palette.highlight() : palette.base());
   p->setPen(logLineColour(text));
-  p->setFont(option.font);
-  QRect r = option.rect.adjusted(1, 1, 0, 0);
-  p->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  p->setFont(font);
+  p->drawText(rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void TLogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  memo1DrawItem(p, option.rect, index.data(Qt::DisplayRole).toString(), option.state & QStyle::State_Selected,
+                option.palette, option.font);
 }
 
 QSize TLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -53,6 +53,11 @@ class TLogList : public QListView {
   bool scrollPending_ = false;
 };
 
+// Draws one log line of memo1: the row filled with the brush (selection colour when selected),
+// the text in its colour one pixel right of and below the row's corner.
+void memo1DrawItem(QPainter* p, const QRect& rect, const QString& text, bool selected, const QPalette& palette,
+                   const QFont& font);
+
 // Draws one log line: the row filled with the list's brush (selection colour when selected),
 // the text in its colour one pixel right of and below the row's corner.
 class TLogDelegate : public QStyledItemDelegate {

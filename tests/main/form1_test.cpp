@@ -496,7 +496,7 @@ TEST_F(ShellTest, TwoRefusedClosesLeaveTheProgramUsable) {
   EXPECT_FALSE(form->close());
   ASSERT_EQ(boxes.count(), 2);
   EXPECT_EQ(boxes.last().text,
-            QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\n"
+            QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\r\n"
                            "Close connect then You can exit"));
   EXPECT_EQ(boxes.last().buttons, plat::mbOK);
   EXPECT_TRUE(form->isVisible());
@@ -520,7 +520,7 @@ TEST_F(ShellTest, RefusedCloseInPolish) {
   boxes.answer(plat::mrOk);
   EXPECT_FALSE(form->close());
   EXPECT_EQ(boxes.last().text,
-            QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\n"
+            QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\r\n"
                            "Rozłącz się, wtedy możesz zamknąć program "));
   EXPECT_EQ(boxes.last().icon, BoxIcon::Exclamation);
 }
