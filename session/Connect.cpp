@@ -220,36 +220,32 @@ void TForm1::roz2Click() {
   memo1->show();
   closeQueueEditor();
   if (!FTP->Connected()) return;
+  // The window goes back to the disconnected state whether or not the quit went through;
+  // only a clean quit also empties the queue and stops the stop button.
+  const auto resetWindow = [this] {
+    SpeedButton1->setEnabled(true);
+    ListBox1->clear();
+    l3->clear();
+    CurrentDirEdit->setText(QStringLiteral("/"));
+    enableSessionCommands(true);
+    enable({dynamik, Ustawienia2}, true);
+    enable({menuItem(QStringLiteral("usun_all")), menuItem(QStringLiteral("usun_all2"))}, true);
+  };
   try {
     FTP->QuitSession();
     clearDownloadQueue();
     StatusBar1->setPanelText(4, QStringLiteral("N-BUF"));
     buffer_mode = false;
     if (QAction* a = menuItem(QStringLiteral("wlacz_bufor"))) a->setChecked(false);
-    SpeedButton1->setEnabled(true);
-    ListBox1->clear();
-    l3->clear();
-    CurrentDirEdit->setText(QStringLiteral("/"));
-    enableSessionCommands(true);
-    enable({dynamik, Ustawienia2}, true);
-    enable({menuItem(QStringLiteral("usun_all")), menuItem(QStringLiteral("usun_all2"))}, true);
+    resetWindow();
     stop->setEnabled(false);
     closeQueueEditor();
-    zmiana_rozlacz2();
-    odznaczClick();
-    Statusy();
   } catch (...) {
-    SpeedButton1->setEnabled(true);
-    ListBox1->clear();
-    l3->clear();
-    CurrentDirEdit->setText(QStringLiteral("/"));
-    enableSessionCommands(true);
-    enable({dynamik, Ustawienia2}, true);
-    enable({menuItem(QStringLiteral("usun_all")), menuItem(QStringLiteral("usun_all2"))}, true);
-    zmiana_rozlacz2();
-    odznaczClick();
-    Statusy();
+    resetWindow();
   }
+  zmiana_rozlacz2();
+  odznaczClick();
+  Statusy();
 }
 
 void TForm1::FTPDisconnected(TIdTCPConnection*) {
