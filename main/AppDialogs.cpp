@@ -88,6 +88,10 @@ void createStartDialogs(QWidget* owner) {
   new TForm4(owner);
   Powiekszenie = new TPowiekszenie(owner);
   QObject::connect(Powiekszenie, &QObject::destroyed, [] { Powiekszenie = nullptr; });
+  if (Form1) {
+    Powiekszenie->log = Form1->memo1;
+    Powiekszenie->context = [] { return Form1 ? Form1->logViewerContext() : LogViewerContext{}; };
+  }
   new TForm6(owner);
   new TUstawienia(owner);
   new TForm8(owner);

@@ -55,7 +55,7 @@ class TForm18 : public QWidget {
  public:
   explicit TForm18(QWidget* owner = nullptr);
   ~TForm18() override;
-  // Loads every category into the server list (the server-directory code fills it in).
+  // The all-servers load: every category into the server list (TForm1::loadAllServers).
   void Button1Click();
 };
 extern TForm18* Form18;

@@ -168,6 +168,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   if (QAction* a = menuItem(QStringLiteral("exp"))) connect(a, &QAction::triggered, this, &TForm1::expClick);
   connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { Statusy(); });
 
+  bindServerDirectory();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
@@ -527,6 +528,9 @@ void TForm1::FormCreate() {
   } catch (const std::exception& e) {
     plat::dialogs().showError(this, QString::fromLocal8Bit(e.what()));
   }
+  // That load reads every file once; the start category fills the list. Opening none leaves
+  // it empty rather than holding every category under a single-category view.
+  closeServerList();
   new TF_kreator(this);
   IdLogDebug1->Active = true;
   QCoreApplication::processEvents();

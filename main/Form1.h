@@ -13,6 +13,8 @@
 #include "Controls.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
+#include "ServerDirectory.h"
+#include "Powiekszenie.h"
 #include "Settings.h"
 
 class QAction;
@@ -196,6 +198,47 @@ class TForm1 : public QMainWindow {
   void zaladuj();
   void pokaz_wszystkieClick();
 
+  // ---- Server directory: category commands, selection, sorting, deletes
+  // The rows of ftp_lista, in the same order, each bound to the file and line it came from.
+  // ftp_lista and ListBox2 are drawn from it and never hold anything else.
+  orb::ServerList server_list;
+  void PanstwaClick();
+  void MiastaClick();
+  void szkolyClick();
+  void ProgramyClick();
+  void MuzykaClick();
+  void UlubioneClick();
+  void PrywatneClick();
+  void wszystkie_sClick();
+  void ftp_listaClick();
+  // Parses one entry line into the connection edits and the category state; false (after the
+  // conversion error) when its category character is no digit.
+  bool wybor(const QByteArray& line);
+  void ftp_listaMouseDown(Qt::MouseButton button);
+  void ftp_listaColumnClick(int column);
+  void Usun1Click();
+  void usun_allClick();
+  void usun_all2Click();
+  void Edycjadanychserwera1Click();
+  void nowy_sClick();
+  // The all-servers load (TForm18.Button1Click runs it).
+  void loadAllServers();
+  // Empties the list and forgets the view: nothing is open.
+  void closeServerList();
+  // Index of the selected ftp_lista row, -1 when none.
+  int selectedServerRow() const;
+
+ private:
+  void bindServerDirectory();
+  void loadCategory(int index);
+  void openCategoryCommand(int index);
+  void showServerRows();
+  void finishServerLoad(bool ok, const QString& error);
+  void setEntryCommands(bool editEnabled, bool newEnabled);
+  int server_list_language_ = 1;  // language of columns 2 and 3, as of the last load
+
+ public:
+
   // ---- Protocol client events
   void FTPStatus(TIdComponent* sender, TIdStatus status, const std::string& text);
   void FTPDisconnected(TIdTCPConnection* sender);
@@ -240,6 +283,8 @@ class TForm1 : public QMainWindow {
   void zamknij_szukanie();
   void closeQueueEditor();
   void clearDownloadQueue();
+  // What the log viewer shows about the current server.
+  LogViewerContext logViewerContext() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

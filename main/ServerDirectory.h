@@ -153,6 +153,14 @@ class ServerList {
   bool emptyShownCategory(QString* error = nullptr);
   // Empties every category file and clears the rows.
   bool emptyAll(QString* error = nullptr);
+  // Drops the rows; the view stays open, so a reload reads it again.
+  void clearRows() { rows_.clear(); }
+  // Drops the rows and the view: nothing is open, a reload reads nothing. Sorted mode stays.
+  void close() {
+    rows_.clear();
+    allServers_ = false;
+    shown_ = -1;
+  }
 
  private:
   void sortRows();

@@ -57,6 +57,17 @@ void TForm1::trasaClick() { IdLogDebug1->Active = trasa->isChecked(); }
 
 void TForm1::logiClick() { memo1->clear(); }
 
+LogViewerContext TForm1::logViewerContext() const {
+  LogViewerContext c;
+  c.language = settings[orb::language];
+  QTreeWidgetItem* sel = ftp_lista->currentItem();
+  c.session = sel && sel->isSelected() ? sel->text(0) : QString();
+  c.user = UserID->text();
+  c.host = FTpServer->text();
+  c.passwordLength = int(Password2->text().size());
+  return c;
+}
+
 void TForm1::powiekszenie1Click() {
   if (Powiekszenie) execModal(Powiekszenie);
 }

@@ -12,6 +12,8 @@
 
 #include "IdIdle.h"
 #include "LogList.h"
+#include "Powiekszenie.h"
+#include <QTextEdit>
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
@@ -292,6 +294,31 @@ TEST_F(Connect, LogMenuClearsTheList) {
   f->memo1->addLine(QStringLiteral("x"));
   f->menuItem(QStringLiteral("logi"))->trigger();
   EXPECT_EQ(f->memo1->count(), 0);
+}
+
+TEST_F(Connect, LogViewerShowsTheSessionWithoutThePassword) {
+  script();
+  auto f = window();
+  createStartDialogs(f.get());
+  auto* row = new QTreeWidgetItem(f->ftp_lista, QStringList{QStringLiteral("Serwer testowy")});
+  f->ftp_lista->setCurrentItem(row);
+  fill(*f, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("jan"), QStringLiteral("tajne123"));
+  f->pol2Click();
+  ASSERT_TRUE(f->FTP->Connected());
+  QString shownText;
+  onModal[QStringLiteral("Powiekszenie")] = [&] {
+    Powiekszenie->FormActivate();
+    shownText = Powiekszenie->edytor->toPlainText();
+  };
+  f->menuItem(QStringLiteral("powiekszenie1"))->setEnabled(true);
+  f->menuItem(QStringLiteral("powiekszenie1"))->trigger();
+  EXPECT_EQ(shown.count(QStringLiteral("Powiekszenie")), 1);
+  EXPECT_TRUE(shownText.contains(QStringLiteral("Sesja:  Serwer testowy\n")));
+  EXPECT_TRUE(shownText.contains(QStringLiteral("Nazwa serwera FTP:  127.0.0.1\n")));
+  EXPECT_TRUE(shownText.contains(QStringLiteral("Hasło użytkownika:  ********\n")));
+  EXPECT_TRUE(shownText.contains(QStringLiteral("Sent pass HIDDEN<EOF>")));
+  EXPECT_FALSE(shownText.contains(QStringLiteral("tajne123")));
+  f->roz2Click();
 }
 
 TEST_F(Connect, RealServerLoginAndQuit) {
