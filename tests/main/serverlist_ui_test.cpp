@@ -30,15 +30,6 @@ QByteArray cp(const char* utf8) { return plat::toCp1250(QString::fromUtf8(utf8))
 
 class ServerListUi : public ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(keys_.isValid());
-    plat::setProtectKeyFolder(keys_.path());
-  }
-  void TearDown() override {
-    plat::setProtectKeyFolder(QString());
-    ShellTest::TearDown();
-  }
 
   // Raw bytes of a category file, exactly as given.
   void writeRaw(const QString& name, const QByteArray& bytes) {
@@ -138,7 +129,6 @@ class ServerListUi : public ShellTest {
     }
   }
 
-  QTemporaryDir keys_;
 };
 
 // ---- Loading

@@ -18,16 +18,6 @@ namespace {
 
 class ConnectFromCategory : public ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(keys_.isValid());
-    plat::setProtectKeyFolder(keys_.path());
-  }
-  void TearDown() override {
-    plat::setProtectKeyFolder(QString());
-    ShellTest::TearDown();
-  }
-  QTemporaryDir keys_;
 };
 
 TEST_F(ConnectFromCategory, ClickedEntryLogsInWithItsSavedPassword) {

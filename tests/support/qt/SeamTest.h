@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "DialogDouble.h"
+#include "Protect.h"
 
 namespace testsupport {
 
@@ -13,11 +14,14 @@ class SeamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(keys_.isValid());
     plat::setProgramFolder(folder_.path());
+    plat::setProtectKeyFolder(keys_.path());  // never the user's own key
     plat::resetTerminated();
   }
   void TearDown() override {
     plat::setProgramFolder(QString());
+    plat::setProtectKeyFolder(QString());
     plat::resetTerminated();
   }
 
@@ -28,6 +32,7 @@ class SeamTest : public ::testing::Test {
 
  private:
   QTemporaryDir folder_;
+  QTemporaryDir keys_;
 };
 
 }  // namespace testsupport
