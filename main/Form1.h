@@ -225,6 +225,7 @@ class TForm1 : public QMainWindow {
   void loadAllServers();
   // Empties the list and forgets the view: nothing is open.
   void closeServerList();
+  void prepareServerLoad();
   // Index of the selected ftp_lista row, -1 when none.
   int selectedServerRow() const;
 

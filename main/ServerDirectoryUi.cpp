@@ -148,6 +148,13 @@ void TForm1::finishServerLoad(bool ok, const QString& error) {
 
 // ---- Loaders
 
+// A load reads the current program folder and fills its column texts in the current language.
+void TForm1::prepareServerLoad() {
+  server_list.setFolder(plat::programFolder());
+  server_list.setLanguage(settings[orb::language]);
+  server_list_language_ = settings[orb::language];
+}
+
 void TForm1::loadCategory(int index) {
   // The all-servers view is refreshed as a whole: a single category added to it would double
   // its rows.
@@ -158,9 +165,7 @@ void TForm1::loadCategory(int index) {
       loadAllServers();
     return;
   }
-  server_list.setFolder(plat::programFolder());
-  server_list.setLanguage(settings[orb::language]);
-  server_list_language_ = settings[orb::language];
+  prepareServerLoad();
   QString error;
   const bool ok = server_list.openCategory(index, &error);
   finishServerLoad(ok, error);
@@ -181,9 +186,7 @@ void TForm1::loadAllServers() {
   bool ok = false;
   {
     plat::WaitCursor wait;
-    server_list.setFolder(plat::programFolder());
-    server_list.setLanguage(settings[orb::language]);
-    server_list_language_ = settings[orb::language];
+    prepareServerLoad();
     ok = server_list.openAllServers(&error);
     finishServerLoad(ok, error);
   }
@@ -315,9 +318,7 @@ void TForm1::ftp_listaColumnClick(int) {
     plat::WaitCursor wait;
     ftp_lista->clear();
     ListBox2->clear();
-    server_list.setFolder(plat::programFolder());
-    server_list.setLanguage(settings[orb::language]);
-    server_list_language_ = settings[orb::language];
+    prepareServerLoad();
     ok = server_list.toggleSorted(&error);
     finishServerLoad(ok, error);
   }
