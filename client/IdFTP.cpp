@@ -133,3 +133,12 @@ void TIdFTP::QuitSession() {
   }
   Disconnect();
 }
+
+// ---- Data connections: declared for the callers; the transfer code replaces these.
+void TIdFTP::DownloadToStream(const std::string&, TStream&) { throw EIdException("Not available."); }
+void TIdFTP::DownloadToFile(const std::string&, const std::string&, bool) { throw EIdException("Not available."); }
+void TIdFTP::ListDirectory(std::vector<std::string>&, const std::string&, bool) { throw EIdException("Not available."); }
+void TIdFTP::UploadFromStream(TStream&, const std::string&, bool) { throw EIdException("Not available."); }
+void TIdFTP::UploadFromFile(const std::string&, const std::string&, bool) { throw EIdException("Not available."); }
+void TIdFTP::AbortTransfer() {}
+void TIdFTP::DropDataConnection() {}

@@ -3,8 +3,10 @@
 // transfer runs, its data connection. Every operation blocks; waits pump the idle hook.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "IdException.h"
+#include "IdStream.h"
 #include "IdTCPClient.h"
 
 enum TIdFTPTransferType { ftBinary = 0, ftASCII = 1 };
@@ -51,6 +53,19 @@ class TIdFTP : public TIdTCPClient {
   int64_t QueryFileSize(const std::string& name);
   // Writes "Quit" without reading its reply, then disconnects.
   void QuitSession();
+
+  // ---- Data-connection operations (each opens a data connection of its own)
+  void DownloadToStream(const std::string& name, TStream& dest);
+  // Creates or truncates the local file only once the server accepted the retrieval.
+  void DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite);
+  // "list"/"nlst" + spec; dest receives the listing's lines (CR LF or LF ended), as bytes.
+  void ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details);
+  void UploadFromStream(TStream& source, const std::string& remoteName, bool append);
+  void UploadFromFile(const std::string& localPath, const std::string& remoteName, bool append);
+  // Writes "ABOR" (when connected) without waiting, then drops the data connection.
+  virtual void AbortTransfer();
+  // Closes the data connection's socket at once, when one is open.
+  virtual void DropDataConnection();
 
   // True while a server command of this object runs.
   bool Busy() const { return busy_; }

@@ -144,6 +144,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FTPStatus(sender, status, text);
   };
   FTP->OnDisconnected = [this](TIdTCPConnection* sender) { FTPDisconnected(sender); };
+  FTP->OnWorkBegin = [this](TIdComponent* s, TWorkMode m, std::int64_t max) { FTPWorkBegin(s, m, max); };
+  FTP->OnWork = [this](TIdComponent* s, TWorkMode m, std::int64_t n) { FTPWork(s, m, n); };
+  FTP->OnWorkEnd = [this](TIdComponent* s, TWorkMode m) { FTPWorkEnd(s, m); };
 
   connect(pol2, &QToolButton::clicked, this, &TForm1::pol2Click);
   connect(roz2, &QToolButton::clicked, this, &TForm1::roz2Click);
@@ -185,6 +188,9 @@ void TForm1::releaseComponents() {
   if (FTP) {
     FTP->OnStatus = nullptr;
     FTP->OnDisconnected = nullptr;
+    FTP->OnWorkBegin = nullptr;
+    FTP->OnWork = nullptr;
+    FTP->OnWorkEnd = nullptr;
   }
   if (IdLogDebug1) IdLogDebug1->OnLogItem = nullptr;
   FTP.reset();

@@ -244,6 +244,10 @@ class TForm1 : public QMainWindow {
   void FTPStatus(TIdComponent* sender, TIdStatus status, const std::string& text);
   void FTPDisconnected(TIdTCPConnection* sender);
   void IdLogDebug1LogItem(TIdLogDebug* sender, std::string& text);
+  // Work events of the client's data connections (progress window and status texts).
+  void FTPWorkBegin(TIdComponent* sender, TWorkMode mode, std::int64_t workCountMax);
+  void FTPWork(TIdComponent* sender, TWorkMode mode, std::int64_t workCount);
+  void FTPWorkEnd(TIdComponent* sender, TWorkMode mode);
 
  public slots:
   void zamknijClick();
