@@ -42,26 +42,27 @@ class TIdFTP : public TIdTCPClient {
 
   void ConnectAndLogin(bool autoLogin = true);
   void SendTypeCommand();
-  void ChangeDirectory(const std::string& name);
-  std::string QueryCurrentDirectory();
-  void MakeDirectory(const std::string& name);
-  void DeleteRemoteDirectory(const std::string& name);
-  void DeleteRemoteFile(const std::string& name);
-  void RenameRemoteFile(const std::string& from, const std::string& to);
-  void SendSiteCommand(const std::string& text);
+  virtual void ChangeDirectory(const std::string& name);
+  virtual std::string QueryCurrentDirectory();
+  virtual void MakeDirectory(const std::string& name);
+  virtual void DeleteRemoteDirectory(const std::string& name);
+  virtual void DeleteRemoteFile(const std::string& name);
+  virtual void RenameRemoteFile(const std::string& from, const std::string& to);
+  virtual void SendSiteCommand(const std::string& text);
   // Size from a 213 reply, or -1.
-  int64_t QueryFileSize(const std::string& name);
+  virtual int64_t QueryFileSize(const std::string& name);
   // Writes "Quit" without reading its reply, then disconnects.
   void QuitSession();
 
+  // Operations the windows call are virtual, so window tests can stand in for the server.
   // ---- Data-connection operations (each opens a data connection of its own)
   void DownloadToStream(const std::string& name, TStream& dest);
   // Creates or truncates the local file only once the server accepted the retrieval.
-  void DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite);
+  virtual void DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite);
   // "list"/"nlst" + spec; dest receives the listing's lines (CR LF or LF ended), as bytes.
-  void ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details);
+  virtual void ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details);
   void UploadFromStream(TStream& source, const std::string& remoteName, bool append);
-  void UploadFromFile(const std::string& localPath, const std::string& remoteName, bool append);
+  virtual void UploadFromFile(const std::string& localPath, const std::string& remoteName, bool append);
   // Writes "ABOR" (when connected) without waiting, then drops the data connection.
   virtual void AbortTransfer();
   // Closes the data connection's socket at once, when one is open.
