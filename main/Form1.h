@@ -288,6 +288,10 @@ class TForm1 : public QMainWindow {
   void zamknij_szukanie();
   void closeQueueEditor();
   void clearDownloadQueue();
+  // ---- Resumption record
+  // Writes error.dat (mode 0600, password protected) naming `firstName`, the first entry of the
+  // download batch; false with *error when it cannot be written (the batch does not start).
+  bool Blad_sciagania(const QByteArray& firstName, QString* error = nullptr);
   // What the log viewer shows about the current server.
   LogViewerContext logViewerContext() const;
 
