@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <sodium.h>
@@ -440,7 +439,7 @@ void TUstawienia::reloadStartCategory(int category) {
   for (int i = 0; i <= orb::kAllServers; ++i)
     if (QAction* a = f->menuItem(QString::fromLatin1(items[i]))) a->setChecked(i == category);
   const bool single = category != orb::kAllServers;
-  if (QAction* a = f->menuItem(QStringLiteral("Usun1"))) a->setEnabled(single && !f->FTP->Connected());
+  if (QAction* a = f->menuItem(QStringLiteral("Usun1"))) a->setEnabled(single && !(f->FTP && f->FTP->Connected()));
   if (QAction* a = f->menuItem(QStringLiteral("usun_all"))) a->setEnabled(single);
   f->StatusBar1->setPanelText(2, orb::openedCategoryText(category));
 }
