@@ -95,7 +95,8 @@ class TUstawienia : public QDialog {
   void usun_errorClick();
   // Reads the settings file into the controls (only when it exists).
   void Odczyt_danych();
-  // Writes the start-password file from haslo; false when nothing was written.
+  // Writes the start-password file from haslo (an empty one is refused with a message). False
+  // only when writing failed (its error shown): the command then stops.
   bool zapisz_haslo();
 
   // The colour value a swatch is painted in.
