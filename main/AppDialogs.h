@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "SettingsDialog.h"
+
 // Splash window shown while the program starts.
 class TForm3 : public QWidget {
  public:
@@ -29,7 +31,6 @@ extern TForm3* Form3;
 // its own header), then these.
 ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
-ORBELINE_SHELL_DIALOG(TUstawienia, Ustawienia)
 ORBELINE_SHELL_DIALOG(TForm8, Form8)
 ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)

@@ -63,13 +63,43 @@ ReadResult readSettingsFile(const QString& path, SettingsFileContents* out, QStr
   return ReadResult::Ok;
 }
 
+QList<QByteArray> settingsFileLines(const SettingsFileContents& contents) {
+  QList<QByteArray> lines;
+  for (int i = 1; i <= 10; ++i) lines << QByteArray::number(contents.values[i]);
+  lines << plat::toCp1250(contents.startFolder);
+  return lines;
+}
+
+bool writeSettingsFile(const QString& path, const SettingsFileContents& contents, QString* error) {
+  return plat::writeLines(path, settingsFileLines(contents), false, error);
+}
+
+QString settingsFilePath() {
+  return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(kSettingsFileName));
+}
+
+namespace {
+SettingsFileContents settingsOf(const std::array<int, 10>& v, const QString& folder) {
+  SettingsFileContents c;
+  for (int i = 0; i < 10; ++i) c.values[i + 1] = v[i];
+  c.startFolder = folder;
+  return c;
+}
+}  // namespace
+
+SettingsFileContents builtInSettings(const QString& folder) {
+  return settingsOf({1, 0, 1, 1, 1, -2147483624, 0, 1, 7, 0}, folder);
+}
+
+SettingsFileContents firstApplySettings(const QString& folder) {
+  return settingsOf({0, 0, 0, 1, 1, -2147483624, 0, 1, 7, 0}, folder);
+}
+
 }  // namespace orb
 
 namespace {
 
-QString settingsPath() {
-  return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kSettingsFileName));
-}
+QString settingsPath() { return orb::settingsFilePath(); }
 
 QString panelWidthPath() {
   return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kPanelWidthFileName));

@@ -1,6 +1,8 @@
 #pragma once
 // The program's settings file (konf.dat: lines 1 to 10 integers, then the start folder) and the
 // left-panel width file (roz.dat: one integer), both in the program folder.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -41,5 +43,18 @@ enum class ReadResult { Ok, Missing, Failed };
 // Reads the settings file at `path`. Failed: a line 1 to 10 is no integer (the conversion
 // error text) or the file cannot be read; *out is then left unchanged.
 ReadResult readSettingsFile(const QString& path, SettingsFileContents* out, QString* error);
+
+// Lines of a settings file: the ten values in decimal, then the start folder (Windows-1250).
+QList<QByteArray> settingsFileLines(const SettingsFileContents& contents);
+// Rewrites (or creates) the settings file at `path` atomically; false and *error on failure,
+// the old file then left as it was.
+bool writeSettingsFile(const QString& path, const SettingsFileContents& contents, QString* error);
+// konf.dat in the program folder, with the letter case found on disk.
+QString settingsFilePath();
+
+// The built-in values ("Zastosuj ustawienia wbudowane"), and the values written when the file
+// was missing at Apply; both with `folder` as the start folder.
+SettingsFileContents builtInSettings(const QString& folder);
+SettingsFileContents firstApplySettings(const QString& folder);
 
 }  // namespace orb

@@ -1,0 +1,36 @@
+#pragma once
+// Test doubles of the folder and colour choosers: scripted answers, recorded calls. A chooser
+// opened with nothing scripted fails the test, as do answers left unused.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "Choosers.h"
+
+namespace testsupport {
+
+class FolderChooserDouble : public plat::IFolderChooser {
+ public:
+  FolderChooserDouble() { plat::setFolderChooser(this); }
+  ~FolderChooserDouble() override;
+
+  std::deque<std::optional<QString>> answers;  // nullopt: cancelled
+  QStringList starts;                          // the folder each chooser opened at
+
+  std::optional<QString> chooseFolder(QWidget*, const QString& caption, const QString& start) override;
+};
+
+class ColourChooserDouble : public plat::IColourChooser {
+ public:
+  ColourChooserDouble() { plat::setColourChooser(this); }
+  ~ColourChooserDouble() override;
+
+  std::deque<std::optional<QColor>> answers;  // nullopt: cancelled
+  QList<QColor> offered;                      // the current colour each chooser opened with
+
+  std::optional<QColor> chooseColour(QWidget*, const QColor& current) override;
+};
+
+}  // namespace testsupport
