@@ -123,12 +123,12 @@ void TDirectoryListBox::fill() {
     it->setData(kPathRole, full);
     it->setData(kNameRole, name);
   };
-  // The path from the volume root down to the shown folder, each level indented one step further.
-  const QString root = plat::volumeRoot(directory_);
+  // The path from the root down to the shown folder, each level indented one step further.
+  const QString root = QStringLiteral("/");
   add(open, root, root, 0);
   QString path = root;
   int depth = 1;
-  for (const QString& part : directory_.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+  for (const QString& part : directory_.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     path = local::joinPath(path, part);
     add(open, part, path, depth++);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The local side of the main window: a box of mounted volumes (the drives), the folder list (the
-// path from the volume root down to the shown folder, then its subfolders) and the file list of
+// path from the root "/" down to the shown folder, then its subfolders) and the file list of
 // the shown folder. The folder list drives the file list; choosing a volume opens the folder last
 // shown on it. Every list is read synchronously.
 #include <QComboBox>
@@ -73,10 +73,10 @@ class TDirectoryListBox : public QListWidget {
   // Reads the shown folder again; the file list follows only when the shown folder changes
   // (it is gone: its nearest existing ancestor is shown).
   void reread();
-  // Folder an entry stands for, and its bare name (the volume root for the first entry).
+  // Folder an entry stands for, and its bare name ("/" for the first entry).
   QString entryPath(int row) const;
   QString entryName(int row) const;
-  // Rows 0 .. firstSubfolderRow()-1 are the path from the volume root to the shown folder; the
+  // Rows 0 .. firstSubfolderRow()-1 are the path from the root to the shown folder; the
   // rest are the shown folder's subfolders.
   int firstSubfolderRow() const { return subfolderRow_; }
   bool isSubfolderEntry(int row) const { return row >= subfolderRow_ && row < count(); }
