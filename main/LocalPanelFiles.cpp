@@ -98,6 +98,12 @@ namespace {
 
 struct TreeDelete {
   TreeDeleteResult result;
+  QStringList volumes = plat::mountedVolumes();  // read once for the whole tree
+
+  bool volumeRoot(const QByteArray& path) const {
+    const QString p = QFile::decodeName(path);
+    return p != QLatin1String("/") && volumes.contains(p);
+  }
 
   void fail(const QByteArray& path) {
     if (result.ok) result.failedPath = QFile::decodeName(path);
@@ -140,7 +146,7 @@ struct TreeDelete {
         }
         continue;
       }
-      if (st.st_dev != dev || plat::isVolumeRoot(QFile::decodeName(child))) {
+      if (st.st_dev != dev || volumeRoot(child)) {
         fail(child);  // another mounted file system stays as it is
         all = false;
         continue;
@@ -182,7 +188,7 @@ TreeDeleteResult deleteTree(const QString& path) {
   struct stat parent {};
   const QByteArray parentPath = QFile::encodeName(QFileInfo(clean).absolutePath());
   if (::stat(parentPath.constData(), &parent) != 0 || parent.st_dev != st.st_dev ||
-      plat::isVolumeRoot(clean)) {
+      work.volumeRoot(native)) {
     work.fail(native);
     return work.result;
   }

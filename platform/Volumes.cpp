@@ -48,10 +48,4 @@ QString volumeRoot(const QString& path) {
   return best;
 }
 
-bool isVolumeRoot(const QString& path) {
-  const QString clean = QDir::cleanPath(path);
-  if (clean == QLatin1String("/")) return false;
-  return mountedVolumes().contains(clean);
-}
-
 }  // namespace plat

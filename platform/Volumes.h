@@ -14,7 +14,5 @@ void setVolumeSource(std::function<QStringList()> source);
 // Root of the volume that holds `path` (the longest volume root that is `path` or one of its
 // ancestors); "/" when none is.
 QString volumeRoot(const QString& path);
-// True when `path` is the root of a mounted volume other than "/".
-bool isVolumeRoot(const QString& path);
 
 }  // namespace plat
