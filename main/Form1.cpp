@@ -169,7 +169,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   if (QAction* a = menuItem(QStringLiteral("powiekszenie1")))
     connect(a, &QAction::triggered, this, &TForm1::powiekszenie1Click);
   if (QAction* a = menuItem(QStringLiteral("exp"))) connect(a, &QAction::triggered, this, &TForm1::expClick);
-  connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { Statusy(); });
+  connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { katalogChange(); });
 
   bindServerDirectory();
   applyTexts(this, TextSet::Design);
@@ -342,7 +342,18 @@ void TForm1::buildLocalPanel(QWidget* parent) {
   auto* filesColumn = new QVBoxLayout;
   Panel7 = named(new TPanel(Panel4), "Panel7");
   Panel7->setMinimumHeight(22);
-  new QHBoxLayout(Panel7);
+  auto* bar = new QHBoxLayout(Panel7);
+  bar->setContentsMargins(1, 1, 1, 1);
+  bar->setSpacing(1);
+  // Their hints stay Polish in both languages.
+  filtr = speedButton(Panel7, "filtr", QStringLiteral("*.*"), QStringLiteral("Filtruj pliki wg maski"));
+  ran2 = speedButton(Panel7, "ran2", QStringLiteral("F4"), QStringLiteral("Otwórz plik /Uruchom program [F4]"));
+  SpeedButton3 = speedButton(Panel7, "SpeedButton3", QStringLiteral("F8"), QStringLiteral("Nowy lokalny katalog [F8]"));
+  SpeedButton2 = speedButton(Panel7, "SpeedButton2", QStringLiteral("Del"), QStringLiteral("Usuń pliki lokanle [Del]"));
+  wyslij_pliki = speedButton(Panel7, "wyslij_pliki", QStringLiteral("F6"), QStringLiteral("Wyślij pliki na serwer FTP [F6]"));
+  litery_lokal = speedButton(Panel7, "litery_lokal", QStringLiteral("Aa"), QStringLiteral("Zmień wielkość liter w plikach"));
+  for (TToolButton* b : {filtr, ran2, SpeedButton3, SpeedButton2, wyslij_pliki, litery_lokal}) bar->addWidget(b);
+  bar->addStretch(1);
   pliki = named(new TFileListBox(Panel4), "pliki");
   status_lokal = makeStatusBar(Panel4, "status_lokal");
   status_lokal->addPanel(QStringLiteral("Plików:"), 50);
@@ -381,6 +392,7 @@ void TForm1::buildLocalPanel(QWidget* parent) {
 
   popupOn(pliki, menu_pliki);
   popupOn(katalog, menu_katalog);
+  connectLocalPanel();
 }
 
 void TForm1::buildRightPanel(QWidget* parent) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "LocalPanel.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
 #include "ServerDirectory.h"
@@ -237,6 +238,54 @@ class TForm1 : public QMainWindow {
   void finishServerLoad(bool ok, const QString& error);
   void setEntryCommands(bool editEnabled, bool newEnabled);
   int server_list_language_ = 1;  // language of columns 2 and 3, as of the last load
+
+ public:
+
+  // ---- Local panel
+  // The button bar Panel7 above pliki, from the left.
+  TToolButton* filtr;
+  TToolButton* ran2;
+  TToolButton* SpeedButton3;
+  TToolButton* SpeedButton2;
+  TToolButton* wyslij_pliki;
+  TToolButton* litery_lokal;
+  // batch_count := number of selected entries of pliki; true when there is at least one.
+  bool zaznaczone_pliki();
+  // The shown folder, and a snapshot of the selected files in list order (name, full path,
+  // 64-bit size, attributes): what a batch of local files works on.
+  QString localFolder() const;
+  std::vector<TFileListBox::Entry> selectedLocalFiles() const;
+  void dyskChange();
+  void katalogChange();
+  void Usuplik1Click();
+  void zaznacz1Click();
+  void odswiezClick();
+  void Odswiez1Click();
+  void filtrClick();
+  void Pl_normalneClick();
+  void pl_archiwalneClick();
+  void pl_systemClick();
+  void pl_ukryteClick();
+  void pl_readClick();
+  void pl_wszystkieClick();
+  void SpeedButton3Click();
+  void ranClick();
+  void wlasciwosci2Click();
+  void siecClick();
+  void litery_lokalClick();
+  void Szukaj_plikuClick();
+  void kat_szukajClick();
+  void kat_otworzClick();
+  void kat_usunClick();
+  void zmien_katalogClick();
+  void w_plikClick();
+  void kat_wyslijClick();
+  void wyslij_n_sesjaClick();
+
+ private:
+  void connectLocalPanel();
+  void setAttributeFilter(int index, const local::AttributeSet& set);
+  QString byLanguage(const QString& polishText, const QString& englishText) const;
 
  public:
 

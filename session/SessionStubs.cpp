@@ -16,9 +16,6 @@ void TForm1::ChageDir(const QString& dir) {
   }
 }
 
-// Clears the selection of the local file list (local panel).
-void TForm1::odznaczClick() {}
-
 // Closes the server search bar (search).
 void TForm1::zamknij_szukanie() {}
 
