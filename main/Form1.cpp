@@ -172,6 +172,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { Statusy(); });
 
   bindServerDirectory();
+  bindRemoteList();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
