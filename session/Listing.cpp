@@ -23,16 +23,26 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// Columns are separated by runs of blanks.
-std::vector<Token> tokenize(std::string_view line, size_t limit) {
-  std::vector<Token> out;
+// The first columns of a line; columns are separated by runs of blanks.
+struct Tokens {
+  // A UNIX line needs its first eleven columns at most to find the name; a DOS line four.
+  static constexpr size_t Limit = 16;
+  Token at[Limit];
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Token& operator[](size_t k) const { return at[k]; }
+};
+
+Tokens tokenize(std::string_view line) {
+  Tokens out;
   size_t i = 0;
-  while (i < line.size() && out.size() < limit) {
+  while (i < line.size() && out.count < Tokens::Limit) {
     while (i < line.size() && line[i] == ' ') ++i;
     if (i == line.size()) break;
     const size_t b = i;
     while (i < line.size() && line[i] != ' ') ++i;
-    out.push_back({b, i});
+    out.at[out.count++] = {b, i};
   }
   return out;
 }
@@ -79,7 +89,7 @@ std::string_view restFrom(std::string_view line, size_t pos) {
 }
 
 // Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
-bool parseDos(std::string_view line, const std::vector<Token>& t, ListingEntry& e) {
+bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.size() < 2 || !isDosDate(text(0))) return false;
   size_t third = 2;
@@ -107,7 +117,7 @@ bool parseDos(std::string_view line, const std::vector<Token>& t, ListingEntry& 
 }
 
 // Size, month, day, time or year: the first such run of columns after the permissions.
-void parseUnix(std::string_view line, const std::vector<Token>& t, ListingEntry& e) {
+void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.empty()) return;
   for (size_t i = 1; i + 3 < t.size(); ++i) {
@@ -137,8 +147,7 @@ void parseUnix(std::string_view line, const std::vector<Token>& t, ListingEntry&
 ListingEntry parseListingLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   ListingEntry e;
-  // A UNIX line needs its first eleven columns at most to find the name; a DOS line four.
-  const std::vector<Token> t = tokenize(line, 16);
+  const Tokens t = tokenize(line);
   if (parseDos(line, t, e)) return e;
   e = ListingEntry();
   parseUnix(line, t, e);

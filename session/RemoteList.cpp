@@ -146,11 +146,12 @@ void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::stri
   std::vector<std::string> received;
   FTP->ListDirectory(received, std::string(), true);
   if (plat::terminated()) return;
-  const std::vector<std::string> lines = orb::splitListingLines(received);
+  std::vector<std::string> lines = orb::splitListingLines(received);
   received = {};
   std::vector<orb::ListingRow> rows;
   rows.reserve(lines.size());
-  for (const std::string& line : lines) rows.push_back(orb::makeListingRow(line));
+  for (std::string& line : lines) rows.push_back(orb::makeListingRow(std::move(line)));
+  lines = {};
   showListing(std::move(rows));
 }
 
