@@ -2,6 +2,7 @@
 // bound to its raw line, entering and leaving directories, refresh, sorting, the filter, the
 // messages of a failed directory change, the bounded step up, and busy refusals.
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,11 @@
 #include <map>
 #include <utility>
 
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "LogList.h"
+#include "RealFtpServer.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -111,6 +117,33 @@ std::vector<std::string> fixture(const char* name) {
   return {std::string(all.constData(), size_t(all.size()))};  // one chunk, as CR LF lines
 }
 
+QTreeWidgetItem* row(TForm1& f, const QString& caption) {
+  for (int i = 0; i < f.l3->topLevelItemCount(); ++i)
+    if (f.l3->topLevelItem(i)->text(0) == caption) return f.l3->topLevelItem(i);
+  return nullptr;
+}
+void select(TForm1& f, QTreeWidgetItem* item) {
+  ASSERT_NE(item, nullptr);
+  f.l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+QStringList captions(TForm1& f) {
+  QStringList out;
+  for (int i = 0; i < f.l3->topLevelItemCount(); ++i) out << f.l3->topLevelItem(i)->text(0);
+  return out;
+}
+// Every row's caption and icon follow what its own bound line parses to.
+void expectBound(TForm1& f) {
+  for (int i = 0; i < f.l3->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = f.l3->topLevelItem(i);
+    const orb::ListingRow* r = f.remoteRow(item);
+    ASSERT_NE(r, nullptr) << i;
+    const orb::ListingEntry e = orb::parseListingLine(r->raw);
+    EXPECT_EQ(item->text(0), orb::showServerBytes(e.name));
+    EXPECT_EQ(TForm1::ImageIndex(item), e.isDirectory ? 0 : 1) << r->raw;
+    EXPECT_EQ(r->entry.name, e.name);
+  }
+}
+
 class RemoteList : public ShellTest {
  protected:
   std::unique_ptr<TForm1> window(int language = 1) {
@@ -122,32 +155,6 @@ class RemoteList : public ShellTest {
     ftp = fake.get();
     f->FTP = std::move(fake);
     return f;
-  }
-  static QTreeWidgetItem* row(TForm1& f, const QString& caption) {
-    for (int i = 0; i < f.l3->topLevelItemCount(); ++i)
-      if (f.l3->topLevelItem(i)->text(0) == caption) return f.l3->topLevelItem(i);
-    return nullptr;
-  }
-  static void select(TForm1& f, QTreeWidgetItem* item) {
-    ASSERT_NE(item, nullptr);
-    f.l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
-  static QStringList captions(TForm1& f) {
-    QStringList out;
-    for (int i = 0; i < f.l3->topLevelItemCount(); ++i) out << f.l3->topLevelItem(i)->text(0);
-    return out;
-  }
-  // Every row's caption and icon follow what its own bound line parses to.
-  static void expectBound(TForm1& f) {
-    for (int i = 0; i < f.l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = f.l3->topLevelItem(i);
-      const orb::ListingRow* r = f.remoteRow(item);
-      ASSERT_NE(r, nullptr) << i;
-      const orb::ListingEntry e = orb::parseListingLine(r->raw);
-      EXPECT_EQ(item->text(0), orb::showServerBytes(e.name));
-      EXPECT_EQ(TForm1::ImageIndex(item), e.isDirectory ? 0 : 1) << r->raw;
-      EXPECT_EQ(r->entry.name, e.name);
-    }
   }
   TreeFtp* ftp = nullptr;
 };
@@ -522,6 +529,56 @@ TEST_F(RemoteList, DisconnectEmptiesTheListAndItsBindings) {
   EXPECT_EQ(f->l3->topLevelItemCount(), 0);
   EXPECT_TRUE(f->remoteRows().empty());
   EXPECT_EQ(f->current_item, nullptr);
+}
+
+// A real server: connect, list, enter a directory and leave it, in passive and active mode.
+class RealRemoteList : public ShellTest {};
+
+TEST_F(RealRemoteList, ListEnterAndLeaveInBothModes) {
+  if (!RealFtpServer::available()) GTEST_SKIP() << "pyftpdlib is not installed";
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir dir(root.path());
+  ASSERT_TRUE(dir.mkpath(QStringLiteral("pub files/inner")));
+  for (const QString& name : {QStringLiteral("2019 report.txt"), QStringLiteral("pub files/read me.txt")}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data");
+  }
+  RealFtpServer server(root.path().toStdString());
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    auto s = polishSettings(0);
+    s[1] = passive ? 1 : 0;
+    writeSettings(s);
+    auto f = makeForm();
+    f->pasywny->setChecked(passive);
+    f->FTpServer->setText(QStringLiteral("127.0.0.1"));
+    f->edit_port->setText(QString::number(server.port()));
+    f->UserID->setText(QString::fromStdString(server.user()));
+    f->Password2->setText(QString::fromStdString(server.password()));
+    f->pol2Click();
+    ASSERT_TRUE(f->FTP->Connected()) << f->memo1->lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->FTP->Passive, passive);
+    EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/"));
+    EXPECT_EQ(captions(*f).size(), 2);
+    EXPECT_TRUE(captions(*f).contains(QStringLiteral("2019 report.txt")));
+    expectBound(*f);
+
+    select(*f, row(*f, QStringLiteral("pub files")));
+    f->l3DblClick();
+    EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/pub files"));
+    QStringList inside = captions(*f);
+    inside.sort();
+    EXPECT_EQ(inside, (QStringList{QStringLiteral("inner"), QStringLiteral("read me.txt")}));
+    EXPECT_EQ(TForm1::ImageIndex(row(*f, QStringLiteral("inner"))), 0);
+
+    f->CofnijClick();
+    EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/"));
+    EXPECT_EQ(f->l3->topLevelItemCount(), 2);
+    EXPECT_EQ(boxes.count(), 0);
+    f->roz2Click();
+  }
 }
 
 }  // namespace
