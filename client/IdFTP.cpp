@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 TIdFTP::TIdFTP() {
   Port = 21;
@@ -12,6 +13,12 @@ TIdFTP::TIdFTP() {
 TIdFTP::Command::Command(TIdFTP& ftp) : ftp_(ftp) {
   if (ftp_.busy_) throw EIdFTPBusy();
   ftp_.busy_ = true;
+  try {
+    ftp_.readOwedReplies();
+  } catch (...) {
+    ftp_.busy_ = false;
+    throw;
+  }
 }
 
 TIdFTP::Command::~Command() { ftp_.busy_ = false; }
@@ -134,11 +141,279 @@ void TIdFTP::QuitSession() {
   Disconnect();
 }
 
-// ---- Data connections: declared for the callers; the transfer code replaces these.
-void TIdFTP::DownloadToStream(const std::string&, TStream&) { throw EIdException("Not available."); }
-void TIdFTP::DownloadToFile(const std::string&, const std::string&, bool) { throw EIdException("Not available."); }
-void TIdFTP::ListDirectory(std::vector<std::string>&, const std::string&, bool) { throw EIdException("Not available."); }
-void TIdFTP::UploadFromStream(TStream&, const std::string&, bool) { throw EIdException("Not available."); }
-void TIdFTP::UploadFromFile(const std::string&, const std::string&, bool) { throw EIdException("Not available."); }
-void TIdFTP::AbortTransfer() {}
-void TIdFTP::DropDataConnection() {}
+
+// ---- Data connections
+
+void TIdFTP::Disconnect() {
+  ++session_;
+  owedCommandReply_ = 0;
+  owedReplies_ = 0;
+  DropDataConnection();
+  TIdTCPClient::Disconnect();
+}
+
+void TIdFTP::readOwedReplies() {
+  if (!SocketOpen()) {
+    owedCommandReply_ = owedReplies_ = 0;
+    return;
+  }
+  while (owedCommandReply_ + owedReplies_ > 0) {
+    int code;
+    try {
+      code = GetResponseWithin({}, OwedReplyTimeoutMs);
+    } catch (const EIdReadTimeout&) {
+      // A reply that may still come would be taken for the next command's: out of step.
+      Disconnect();
+      throw;
+    } catch (...) {
+      owedCommandReply_ = owedReplies_ = 0;
+      throw;
+    }
+    if (owedCommandReply_ > 0) {
+      --owedCommandReply_;
+      if (code >= 100 && code < 200) ++owedReplies_;  // a preliminary reply: the final one follows
+    } else {
+      --owedReplies_;
+    }
+  }
+}
+
+static bool passiveField(const std::string& text, int& value) {
+  std::string f = IdTrim(text);
+  if (f.empty() || f.size() > 3) return false;
+  value = 0;
+  for (char c : f) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 255;
+}
+
+void TIdFTP::enterPassiveMode(std::string& host, int& port) {
+  SendCmd("PASV", {227});
+  const std::string text = IdTrim(LastCmdResult().Text);
+  std::string fields;
+  size_t open = text.find('('), close = text.find(')');
+  if (open != std::string::npos && close != std::string::npos) {
+    if (close > open) fields = text.substr(open + 1, close - open - 1);
+  } else {
+    size_t blank = text.rfind(' ');
+    fields = blank == std::string::npos ? text : text.substr(blank + 1);
+    if (!fields.empty() && fields.back() == '.') fields.pop_back();
+  }
+  int v[6];
+  int n = 0;
+  size_t start = 0;
+  bool ok = true;
+  for (;;) {
+    size_t comma = fields.find(',', start);
+    std::string f = fields.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (n == 6 || !passiveField(f, v[n])) {
+      ok = false;
+      break;
+    }
+    ++n;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!ok || n != 6) throw EIdProtocolReplyError(LastCmdResult().Code, "Invalid passive mode reply: " + text);
+  // The address the reply names is not trusted: data goes to the server we are talking to.
+  host = PeerAddress();
+  port = v[4] * 256 + v[5];
+}
+
+void TIdFTP::announceActivePort(TIdSimpleServer& listener) {
+  std::string addr = listener.BindingIP();
+  for (auto& c : addr)
+    if (c == '.') c = ',';
+  const int port = listener.BindingPort();
+  SendCmd("PORT " + addr + "," + std::to_string(port / 256) + "," + std::to_string(port % 256), {200});
+}
+
+void TIdFTP::linkProgressEvents(TIdTCPConnection& dc) {
+  dc.OnWork = OnWork;
+  dc.OnWorkBegin = OnWorkBegin;
+  dc.OnWorkEnd = OnWorkEnd;
+}
+
+void TIdFTP::readFinalReply(Transfer& t) {
+  const int code = GetResponse({});
+  t.stage = Transfer::Done;
+  const std::string text = LastCmdResult().Text;
+  if (code != 225 && code != 226 && code != 250 && code != 426) throw EIdProtocolReplyError(code, text);
+  // After 426 the server confirms (225 or 226); every ABOR of ours is answered too, its answer
+  // being that confirmation when the transfer broke.
+  bool confirm = code == 426;
+  while (confirm || t.abors > 0) {
+    int next;
+    try {
+      next = GetResponseWithin({}, OwedReplyTimeoutMs);
+    } catch (const EIdReadTimeout&) {
+      if (t.abors > 0) {
+        t.abors = 0;
+        Disconnect();
+        throw;
+      }
+      throw EIdProtocolReplyError(code, text);  // a lone 426: the transfer broke
+    }
+    if (t.abors > 0) --t.abors;
+    if (confirm) {
+      confirm = false;
+      if (next != 225 && next != 226) throw EIdProtocolReplyError(next, LastCmdResult().Text);
+    }
+  }
+}
+
+void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream* source) {
+  if (command.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) throw EIdInvalidLine();
+  Transfer t;
+  t.session = session_;
+  transfer_ = &t;
+  struct Release {
+    TIdFTP& f;
+    ~Release() {
+      f.transfer_ = nullptr;
+      f.DataConnection = nullptr;
+      f.dataOwned_.reset();
+    }
+  } release{*this};
+  const TIdReplyCodes accepted = source && Passive ? TIdReplyCodes{110, 125, 150} : TIdReplyCodes{125, 150};
+  auto readCommandReply = [&] {
+    const int code = GetResponse({});
+    t.stage = code >= 100 && code < 200 ? Transfer::FinalOwed : Transfer::Done;
+    if (std::find(accepted.begin(), accepted.end(), code) == accepted.end())
+      throw EIdProtocolReplyError(code, LastCmdResult().Text);
+  };
+  auto stopIfAborted = [&] {
+    if (t.abors > 0) throw EIdConnClosedGracefully();
+  };
+  auto move = [&] {
+    if (source) {
+      source->Seek(0);
+      DataConnection->WriteStream(*source);
+      stopIfAborted();  // an aborted store is never reported as done
+    } else {
+      TStream& dest = sink();
+      DataConnection->ReadStream(dest);
+    }
+  };
+  try {
+    if (Passive) {
+      std::string host;
+      int port = 0;
+      enterPassiveMode(host, port);
+      stopIfAborted();
+      WriteLn(command);
+      t.stage = Transfer::CommandSent;
+      auto dc = std::make_unique<TIdTCPClient>();
+      linkProgressEvents(*dc);
+      dc->Host = host;
+      dc->Port = port;
+      dc->RecvBufferSize = dc->SendBufferSize = DataBufferSize;
+      TIdTCPClient& client = *dc;
+      dataOwned_ = std::move(dc);
+      DataConnection = &client;
+      client.Connect();
+      readCommandReply();
+      move();
+      client.Disconnect();
+    } else {
+      auto dc = std::make_unique<TIdSimpleServer>();
+      linkProgressEvents(*dc);
+      dc->BoundIP = LocalAddress();
+      dc->AcceptFrom = PeerAddress();
+      dc->RecvBufferSize = dc->SendBufferSize = DataBufferSize;
+      TIdSimpleServer& listener = *dc;
+      dataOwned_ = std::move(dc);
+      DataConnection = &listener;
+      listener.BeginListen();
+      announceActivePort(listener);
+      stopIfAborted();
+      WriteLn(command);
+      t.stage = Transfer::CommandSent;
+      readCommandReply();
+      listener.Listen();
+      move();
+      listener.Disconnect();
+    }
+    DataConnection = nullptr;
+    dataOwned_.reset();
+    readFinalReply(t);
+  } catch (...) {
+    // What the server will still send is read before the next command.
+    if (t.session == session_ && SocketOpen()) {
+      if (t.stage == Transfer::CommandSent) ++owedCommandReply_;
+      else if (t.stage == Transfer::FinalOwed) ++owedReplies_;
+      owedReplies_ += t.abors;
+    }
+    throw;
+  }
+}
+
+void TIdFTP::DownloadToStream(const std::string& name, TStream& dest) {
+  Command cmd(*this);
+  transfer("retr " + name, [&]() -> TStream& { return dest; }, nullptr);
+}
+
+void TIdFTP::DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite) {
+  Command cmd(*this);
+  std::error_code ec;
+  if (!canOverwrite && std::filesystem::exists(localPath, ec)) throw EIdFTPFileAlreadyExists();
+  std::unique_ptr<TFileStream> file;
+  transfer(
+      "retr " + name,
+      [&]() -> TStream& {
+        file = std::make_unique<TFileStream>(localPath, TFileStream::Create);
+        return *file;
+      },
+      nullptr);
+}
+
+void TIdFTP::ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details) {
+  Command cmd(*this);
+  TMemoryStream text;
+  transfer(IdTrim((details ? "list " : "nlst ") + spec), [&]() -> TStream& { return text; }, nullptr);
+  std::vector<std::string> lines;
+  const std::string& all = text.Data();
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t lf = all.find('\n', start);
+    size_t end = lf == std::string::npos ? all.size() : lf;
+    size_t len = end - start;
+    if (lf != std::string::npos && len > 0 && all[end - 1] == '\r') --len;
+    lines.push_back(all.substr(start, len));
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  dest = std::move(lines);
+}
+
+void TIdFTP::UploadFromStream(TStream& source, const std::string& remoteName, bool append) {
+  Command cmd(*this);
+  const std::string command = remoteName.empty() ? "STOU " : (append ? "APPE " : "STOR ") + remoteName;
+  transfer(command, {}, &source);
+}
+
+void TIdFTP::UploadFromFile(const std::string& localPath, const std::string& remoteName, bool append) {
+  TFileStream file(localPath, TFileStream::OpenRead);
+  UploadFromStream(file, remoteName, append);
+}
+
+void TIdFTP::AbortTransfer() {
+  if (Connected()) {
+    try {
+      WriteLn("ABOR");
+      if (transfer_)
+        ++transfer_->abors;
+      else
+        ++owedReplies_;  // nobody else reads its reply
+    } catch (const EIdException&) {
+      // A broken control connection is noticed by the next command.
+    }
+  }
+  DropDataConnection();
+}
+
+void TIdFTP::DropDataConnection() {
+  if (DataConnection) DataConnection->Disconnect();
+}

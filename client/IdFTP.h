@@ -2,11 +2,14 @@
 // The FTP client: one object per server connection, holding the control connection and, while a
 // transfer runs, its data connection. Every operation blocks; waits pump the idle hook.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "IdException.h"
 #include "IdStream.h"
+#include "IdSimpleServer.h"
 #include "IdTCPClient.h"
 
 enum TIdFTPTransferType { ftBinary = 0, ftASCII = 1 };
@@ -71,6 +74,18 @@ class TIdFTP : public TIdTCPClient {
   // True while a server command of this object runs.
   bool Busy() const { return busy_; }
 
+  // Also drops a running data connection and forgets replies still owed by the old session.
+  void Disconnect() override;
+
+  // Longest wait (ms) for each reply still owed by an aborted or failed transfer (or by an ABOR
+  // sent with no transfer running); it is read before the next command. When it does not come
+  // in time the session is out of step and is disconnected.
+  int OwedReplyTimeoutMs = 10000;
+  // Receive and send buffer of every data connection: the largest chunk moved at once.
+  static constexpr int DataBufferSize = 32768;
+  // Replies still owed on the control connection (read before the next command).
+  int OwedReplies() const { return owedReplies_ + owedCommandReply_; }
+
  protected:
   // Marks the object busy for one server command; raises EIdFTPBusy when it already is.
   class Command {
@@ -85,7 +100,30 @@ class TIdFTP : public TIdTCPClient {
   };
 
  private:
+  // One running transfer: how far its replies have been read, and whether ABOR went out.
+  struct Transfer {
+    enum Stage { NotSent, CommandSent, FinalOwed, Done } stage = NotSent;
+    int abors = 0;  // ABOR lines written during it
+    unsigned session = 0;
+  };
+  using OpenSink = std::function<TStream&()>;
+
   void sendType();
+  // Reads every reply still owed, each within OwedReplyTimeoutMs.
+  void readOwedReplies();
+  void enterPassiveMode(std::string& host, int& port);
+  void announceActivePort(TIdSimpleServer& listener);
+  // One transfer over a fresh data connection. `sink` gives the stream to receive into, called
+  // once the server accepted the command; `source` (stores) is sent from its first byte.
+  void transfer(const std::string& command, const OpenSink& sink, TStream* source);
+  void readFinalReply(Transfer& t);
+  void linkProgressEvents(TIdTCPConnection& dc);
+
+  std::unique_ptr<TIdTCPConnection> dataOwned_;
+  Transfer* transfer_ = nullptr;
+  int owedCommandReply_ = 0;  // a transfer command's reply, 1xx meaning one more follows
+  int owedReplies_ = 0;       // plain replies
+  unsigned session_ = 0;      // changes at every disconnect
 
   TIdFTPTransferType transferType_ = ftBinary;
   bool busy_ = false;

@@ -172,6 +172,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { katalogChange(); });
 
   bindServerDirectory();
+  bindRemoteList();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
@@ -181,7 +182,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
-TForm1::~TForm1() { releaseComponents(); }
+TForm1::~TForm1() {
+  // The remote list's rows go before its widget does: nothing may hear the widget empty itself.
+  l3->model()->disconnect(this);
+  releaseComponents();
+}
 
 void TForm1::releaseComponents() {
   // The client may report its disconnection while it goes; nothing of this window hears it then.

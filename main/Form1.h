@@ -8,18 +8,22 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 #include "LocalPanel.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
+#include "Listing.h"
 #include "ServerDirectory.h"
 #include "Powiekszenie.h"
 #include "Settings.h"
 
 class QAction;
 class QCheckBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -241,6 +245,49 @@ class TForm1 : public QMainWindow {
 
  public:
 
+  // ---- Remote listing
+  // Every l3 row is bound to one entry of the last listing: its raw line and what parses from it.
+  // The binding survives sorting and filtering; batches take a snapshot of the rows they act on.
+  TToolButton* Cofnij = nullptr;
+  TToolButton* filtr2 = nullptr;
+  // The row's raw line and parsed entry; nullptr for an item that is not a bound l3 row.
+  const orb::ListingRow* remoteRow(const QTreeWidgetItem* item) const;
+  // Copies of the selected rows' bindings, in the order l3 shows them.
+  std::vector<orb::ListingRow> selectedRemoteRows() const;
+  // The whole last listing, in the server's order.
+  const std::vector<orb::ListingRow>& remoteRows() const { return remote_rows_; }
+  // The current remote directory as the last PWD sent it.
+  const std::string& currentRemoteDir() const { return current_remote_dir_; }
+  // Icon of a row: 0 directory, 1 anything else.
+  static int ImageIndex(const QTreeWidgetItem* item);
+  // Caption of a raw line: its parsed name, shown decoded.
+  QString filtruj(const std::string& line) const;
+  void GetNameFromDirLine(const std::string& line, bool& isDirectory, std::string& name) const;
+  // ChageDir with the directory as bytes (a name from the listing goes back as it came).
+  void ChageDirBytes(const std::string& dir);
+  void l3DblClick();
+  void CofnijClick();
+  void Odwie1Click();
+  void l3Change();
+  void l3ColumnClick(int column);
+  void filtr2Click();
+  void uaktualnienie();
+
+ private:
+  void bindRemoteList();
+  // One attempt of ChageDir: change, type, PWD, list and rebuild. Raises what the client raises;
+  // `reached` receives the PWD answer once there is one.
+  void listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached);
+  void showListing(std::vector<orb::ListingRow> rows);
+  QTreeWidgetItem* newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file);
+  void focusFirstRemoteRow();
+  std::vector<orb::ListingRow> remote_rows_;
+  std::vector<int> filter_rows_;  // rows of the matches, beside filter_matches
+  std::string current_remote_dir_;
+  bool remote_sorted_ = false;
+  bool keep_remote_rows_ = false;  // set while l3 is rebuilt from rows that stay
+
+ public:
   // ---- Local panel
   // The button bar Panel7 above pliki, from the left.
   TToolButton* filtr;

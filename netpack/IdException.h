@@ -52,3 +52,9 @@ class EIdInvalidLine : public EIdException {
  public:
   EIdInvalidLine() : EIdException("Command argument holds a line break or NUL.") {}
 };
+
+// A read with a time limit ran out of time; nothing was consumed beyond what had arrived.
+class EIdReadTimeout : public EIdException {
+ public:
+  EIdReadTimeout() : EIdException("Read timed out.") {}
+};

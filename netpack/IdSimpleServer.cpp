@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "IdException.h"
 
@@ -37,6 +38,10 @@ void TIdSimpleServer::Listen() {
     }
     char buf[INET_ADDRSTRLEN] = {0};
     ::inet_ntop(AF_INET, &peer.sin_addr, buf, sizeof buf);
+    if (!AcceptFrom.empty() && AcceptFrom != buf) {
+      ::close(fd);  // not our peer: keep waiting for it
+      continue;
+    }
     Attach(std::make_shared<netpack::Socket>(fd), buf);
     l->Close();
     if (listener_ == l) listener_.reset();

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include "IdException.h"
+#include "IdIdle.h"
+
+static int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::string IdTrim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -76,6 +83,16 @@ void TIdTCPConnection::WriteLn(const std::string& text) {
 bool TIdTCPConnection::FillBuffer() {
   auto s = socket_;
   if (!s || !s->open()) return false;
+  while (readDeadlineMs_ != 0) {
+    if (!s->open()) return false;
+    int64_t left = readDeadlineMs_ - nowMs();
+    if (left <= 0) throw EIdReadTimeout();
+    pollfd p{s->fd(), POLLIN, 0};
+    int r = ::poll(&p, 1, int(std::min<int64_t>(left, netpack::IdleSliceMs)));
+    if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
+    if (r > 0) break;
+    netpack::CallIdle();
+  }
   char buf[8192];
   size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
   long n = s->Recv(buf, want);
@@ -154,6 +171,15 @@ int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
   return lastReply_.Code;
 }
 
+int TIdTCPConnection::GetResponseWithin(const TIdReplyCodes& allowed, int timeoutMs) {
+  struct Limit {
+    int64_t& d;
+    ~Limit() { d = 0; }
+  } limit{readDeadlineMs_};
+  readDeadlineMs_ = nowMs() + std::max(timeoutMs, 1);
+  return GetResponse(allowed);
+}
+
 int TIdTCPConnection::SendCmd(const std::string& cmd, const TIdReplyCodes& allowed) {
   if (!cmd.empty()) WriteLn(cmd);
   return GetResponse(allowed);
@@ -183,6 +209,7 @@ void TIdTCPConnection::ReadStream(TStream& stream) {
     DoWork(wmRead, total);
   }
   std::vector<char> buf(size_t(std::max(RecvBufferSize, 1)));
+  int64_t lastIdle = nowMs();
   for (;;) {
     auto s = socket_;
     if (!s || !s->open()) break;  // closed between two chunks: a normal end
@@ -192,6 +219,12 @@ void TIdTCPConnection::ReadStream(TStream& stream) {
     stream.Write(buf.data(), size_t(n));
     total += n;
     DoWork(wmRead, total);
+    // Data that never stops must not starve the idle hook.
+    int64_t now = nowMs();
+    if (now - lastIdle >= netpack::IdleSliceMs) {
+      lastIdle = now;
+      netpack::CallIdle();
+    }
   }
 }
 
@@ -200,6 +233,7 @@ void TIdTCPConnection::WriteStream(TStream& stream) {
   WorkScope work(*this, wmWrite, remaining);
   std::vector<char> buf(size_t(std::max(SendBufferSize, 1)));
   int64_t total = 0;
+  int64_t lastIdle = nowMs();
   for (;;) {
     size_t n = stream.Read(buf.data(), buf.size());
     if (n == 0) break;
@@ -208,5 +242,10 @@ void TIdTCPConnection::WriteStream(TStream& stream) {
     s->SendAll(buf.data(), n);
     total += int64_t(n);
     DoWork(wmWrite, total);
+    int64_t now = nowMs();
+    if (now - lastIdle >= netpack::IdleSliceMs) {
+      lastIdle = now;
+      netpack::CallIdle();
+    }
   }
 }

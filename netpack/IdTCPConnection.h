@@ -50,13 +50,20 @@ class TIdTCPConnection : public TIdComponent {
   std::string ReadLn();
   // Reads one reply and checks its code against `allowed`; returns the code.
   int GetResponse(const TIdReplyCodes& allowed);
+  // GetResponse with a time limit for the whole reply: raises EIdReadTimeout when it runs out
+  // (the connection stays open; bytes that arrived stay buffered). Waits keep calling the idle hook.
+  int GetResponseWithin(const TIdReplyCodes& allowed, int timeoutMs);
   // Writes `cmd` (when not empty) and reads its reply.
   int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
   const TIdReply& LastCmdResult() const { return lastReply_; }
 
-  // Receives into the stream until the peer closes.
+  // Receives into the stream until the peer closes. Work events: mode 0, maximum 0, the running
+  // total per chunk. A close between two chunks ends it normally; a local close while waiting
+  // raises EIdConnClosedGracefully. The idle hook runs at least every IdleSliceMs meanwhile.
   void ReadStream(TStream& stream);
-  // Sends the stream from its position to its end.
+  // Sends the stream from its position to its end. Work events: mode 1, maximum = bytes to send.
+  // A connection closed before a chunk raises EIdConnClosedGracefully; a failing send raises
+  // EIdSocketError.
   void WriteStream(TStream& stream);
 
   // Address of the peer and of our end (valid while connected).
@@ -81,6 +88,7 @@ class TIdTCPConnection : public TIdComponent {
   std::string peerAddress_;
   TIdReply lastReply_;
   bool disconnecting_ = false;
+  int64_t readDeadlineMs_ = 0;  // monotonic ms; 0: reads wait without a limit
 };
 
 // Delphi-style trim: removes characters up to blank from both ends.

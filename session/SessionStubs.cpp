@@ -1,20 +1,10 @@
-// Calls into the remote listing, local panel, search bar and download queue, in the form the
+// Calls into the local panel, search bar and download queue, in the form the
 // connection code needs now; each grows with its own window code.
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "Form1.h"
 
-// Changes the remote directory; the listing is added with the remote panel.
-void TForm1::ChageDir(const QString& dir) {
-  try {
-    FTP->ChangeDirectory(dir.toStdString());
-    CurrentDirEdit->setText(dir);
-  } catch (const EIdFTPBusy&) {
-  } catch (const EIdException&) {
-    // The remote panel reports listing failures; here the directory stays as it was.
-  }
-}
 
 // Closes the server search bar (search).
 void TForm1::zamknij_szukanie() {}

@@ -1,0 +1,113 @@
+// Prints how long a 100,000-line listing takes to parse, and to show in the main window's remote
+// list (directory change, parse, rows, sorted rebuild), with the memory it adds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "Form1.h"
+#include "Listing.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+std::vector<std::string> makeListing() {
+  std::vector<std::string> lines;
+  lines.reserve(kLines + 1);
+  lines.push_back("total 400000");
+  for (int i = 1; i < kLines; ++i) {
+    const bool dir = i % 10 == 0;
+    const std::string size = std::to_string(int64_t(i) * 7919 * (i % 3 == 0 ? 100000 : 1));
+    std::string line = dir ? "drwxr-xr-x    2 1000     1000     " : "-rw-r--r--    1 ftp      ftp      ";
+    line += std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size;
+    line += i % 2 ? " Dec 15 02:19 " : " Jan  5  2004 ";
+    line += (i % 7 ? "file " : "2019 report ") + std::to_string((i * 7907) % kLines) + (dir ? "" : ".txt");
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Serves one directory with the listing, without a network.
+class ListingFtp : public TIdFTP {
+ public:
+  explicit ListingFtp(std::vector<std::string> listing) : listing_(std::move(listing)) { SetTransferTypeStored(ftASCII); }
+  bool Connected() override { return true; }
+  void Disconnect() override {}
+  void ChangeDirectory(const std::string&) override {}
+  std::string QueryCurrentDirectory() override { return "/"; }
+  void ListDirectory(std::vector<std::string>& dest, const std::string&, bool) override { dest = listing_; }
+
+ private:
+  std::vector<std::string> listing_;
+};
+
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  plat::setProgramFolder(folder.path());
+
+  const std::vector<std::string> listing = makeListing();
+  QElapsedTimer t;
+  t.start();
+  std::vector<orb::ListingRow> rows;
+  rows.reserve(listing.size());
+  for (const std::string& line : listing) rows.push_back(orb::makeListingRow(line));
+  const double parseMs = ms(t);
+  std::size_t named = 0;
+  for (const orb::ListingRow& r : rows) named += r.entry.name.empty() ? 0 : 1;
+  std::printf("parse: %d lines in %.1f ms (%zu named)\n", kLines, parseMs, named);
+
+  TForm1 form;
+  form.resize(1000, 700);
+  form.show();
+  form.FTP = std::make_unique<ListingFtp>(listing);
+  QCoreApplication::processEvents();
+
+  const long before = residentKb();
+  t.restart();
+  form.ChageDir(QStringLiteral("/"));
+  form.Statusy();
+  QCoreApplication::processEvents();
+  const double showMs = ms(t);
+  std::printf("show: %d rows in %.1f ms (goal under 1000 ms), +%ld MB resident\n", form.l3->topLevelItemCount(),
+              showMs, (residentKb() - before) / 1024);
+
+  form.l3ColumnClick(0);
+  QCoreApplication::processEvents();
+  t.restart();
+  form.Odwie1Click();
+  QCoreApplication::processEvents();
+  std::printf("show sorted: %d rows in %.1f ms\n", form.l3->topLevelItemCount(), ms(t));
+
+  t.restart();
+  form.l3->clear();
+  QCoreApplication::processEvents();
+  std::printf("clear: %.1f ms\n", ms(t));
+  plat::setProgramFolder(QString());
+  return 0;
+}

@@ -1,0 +1,200 @@
+#include "Listing.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include "TextFile.h"
+
+namespace orb {
+
+namespace {
+
+struct Token {
+  size_t begin;
+  size_t end;  // one past the last byte
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// The first columns of a line; columns are separated by runs of blanks.
+struct Tokens {
+  // A UNIX line needs its first eleven columns at most to find the name; a DOS line four.
+  static constexpr size_t Limit = 16;
+  Token at[Limit];
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Token& operator[](size_t k) const { return at[k]; }
+};
+
+Tokens tokenize(std::string_view line) {
+  Tokens out;
+  size_t i = 0;
+  while (i < line.size() && out.count < Tokens::Limit) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i == line.size()) break;
+    const size_t b = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    out.at[out.count++] = {b, i};
+  }
+  return out;
+}
+
+// MM-DD-YY or MM-DD-YYYY.
+bool isDosDate(std::string_view s) {
+  if (s.size() != 8 && s.size() != 10) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i == 2 || i == 5) {
+      if (s[i] != '-') return false;
+    } else if (!isDigit(s[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// H:MM or HH:MM.
+bool isClock(std::string_view s) {
+  const size_t colon = s.find(':');
+  if (colon != 1 && colon != 2) return false;
+  if (s.size() != colon + 3) return false;
+  return allDigits(s.substr(0, colon)) && allDigits(s.substr(colon + 1));
+}
+
+bool isAmPm(std::string_view s) {
+  if (s.size() != 2) return false;
+  const char a = char(s[0] | 0x20), m = char(s[1] | 0x20);
+  return (a == 'a' || a == 'p') && m == 'm';
+}
+
+std::int64_t parseSize(std::string_view s) {
+  std::int64_t v = 0;
+  for (char c : s) {
+    const int d = c - '0';
+    if (v > (INT64_MAX - d) / 10) return -1;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+std::string_view restFrom(std::string_view line, size_t pos) {
+  return pos < line.size() ? line.substr(pos) : std::string_view();
+}
+
+// Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
+bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
+  auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
+  if (t.size() < 2 || !isDosDate(text(0))) return false;
+  size_t third = 2;
+  const std::string_view time = text(1);
+  const bool joined =
+      time.size() > 2 && isClock(time.substr(0, time.size() - 2)) && isAmPm(time.substr(time.size() - 2));
+  if (!joined) {
+    if (!isClock(time) || t.size() < 3 || !isAmPm(text(2))) return false;
+    third = 3;
+  }
+  e.dosStyle = true;
+  if (t.size() <= third) return true;
+  const std::string_view kind = text(third);
+  if (kind == "<DIR>") {
+    e.isDirectory = true;
+  } else if (allDigits(kind)) {
+    e.size = parseSize(kind);
+  } else {
+    return true;  // no column this form knows: the line names nothing
+  }
+  size_t p = t[third].end;
+  while (p < line.size() && line[p] == ' ') ++p;
+  e.name = std::string(restFrom(line, p));
+  return true;
+}
+
+// Size, month, day, time or year: the first such run of columns after the permissions.
+void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
+  auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
+  if (t.empty()) return;
+  for (size_t i = 1; i + 3 < t.size(); ++i) {
+    const std::string_view size = text(i), month = text(i + 1), day = text(i + 2), when = text(i + 3);
+    if (!allDigits(size) || allDigits(month) || month.find(':') != std::string_view::npos) continue;
+    if (day.size() > 2 || !allDigits(day)) continue;
+    if (!isClock(when) && !(when.size() == 4 && allDigits(when))) continue;
+    const char kind = line[t[0].begin];
+    e.isDirectory = kind == 'd';
+    e.isLink = kind == 'l';
+    e.size = parseSize(size);
+    // Exactly one blank separates the name: leading blanks belong to it.
+    e.name = std::string(restFrom(line, t[i + 3].end + 1));
+    if (e.isLink) {
+      const size_t arrow = e.name.find(" -> ");
+      if (arrow != std::string::npos) {
+        e.linkTarget = e.name.substr(arrow + 4);
+        e.name.resize(arrow);
+      }
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+ListingEntry parseListingLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  ListingEntry e;
+  const Tokens t = tokenize(line);
+  if (parseDos(line, t, e)) return e;
+  e = ListingEntry();
+  parseUnix(line, t, e);
+  return e;
+}
+
+ListingRow makeListingRow(std::string raw) {
+  ListingRow row;
+  row.entry = parseListingLine(raw);
+  row.raw = std::move(raw);
+  return row;
+}
+
+std::vector<std::string> splitListingLines(const std::vector<std::string>& received) {
+  std::vector<std::string> out;
+  out.reserve(received.size());
+  for (const std::string& chunk : received) {
+    size_t b = 0;
+    while (b <= chunk.size()) {
+      size_t e = chunk.find_first_of("\r\n", b);
+      if (e == std::string::npos) e = chunk.size();
+      if (e > b) out.emplace_back(chunk, b, e - b);
+      if (e == chunk.size()) break;
+      b = e + ((chunk[e] == '\r' && e + 1 < chunk.size() && chunk[e + 1] == '\n') ? 2 : 1);
+    }
+  }
+  return out;
+}
+
+bool isPathComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+QString showServerBytes(std::string_view bytes) {
+  bool ascii = true;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+  QString text = utf8(view);
+  if (!utf8.hasError()) return text;
+  return plat::fromCp1250(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+}  // namespace orb

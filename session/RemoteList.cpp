@@ -1,0 +1,372 @@
+// The remote panel: changing the server directory and listing it into l3, every row bound to
+// its raw listing line; opening directories, one level up, refresh, sorting and the filter.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+#include <optional>
+
+#include "App.h"
+#include "Dialogs.h"
+#include "Form1.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Orbeline - FTP");
+
+// An l3 row and the index of the listing row it is bound to.
+class RemoteItem : public QTreeWidgetItem {
+ public:
+  static constexpr int Type = QTreeWidgetItem::UserType + 102;
+  RemoteItem(const QStringList& texts, int row, int imageIndex)
+      : QTreeWidgetItem(texts, Type), row(row), imageIndex(imageIndex) {}
+  const int row;
+  const int imageIndex;
+};
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+// Hourglass for a scope, ended early by reset().
+using OptionalWait = std::optional<plat::WaitCursor>;
+
+}  // namespace
+
+void TForm1::bindRemoteList() {
+  auto* title = static_cast<QHBoxLayout*>(Panel5->layout());
+  Cofnij = new TToolButton(Panel5);
+  Cofnij->setObjectName(QStringLiteral("Cofnij"));
+  Cofnij->setText(QStringLiteral(".."));
+  Cofnij->setToolTip(QStringLiteral("Poziom w górę"));
+  filtr2 = new TToolButton(Panel5);
+  filtr2->setObjectName(QStringLiteral("filtr2"));
+  filtr2->setText(QStringLiteral("*"));
+  filtr2->setToolTip(QStringLiteral("Filtruj pliki na FTP wg maski"));
+  title->insertWidget(0, filtr2);
+  title->insertWidget(0, Cofnij);
+  connect(Cofnij, &QToolButton::clicked, this, &TForm1::CofnijClick);
+  connect(filtr2, &QToolButton::clicked, this, &TForm1::filtr2Click);
+
+  connect(l3, &QTreeWidget::itemDoubleClicked, this, [this] { l3DblClick(); });
+  connect(l3, &QTreeWidget::itemSelectionChanged, this, &TForm1::l3Change);
+  l3->header()->setSectionsClickable(true);
+  connect(l3->header(), &QHeaderView::sectionClicked, this, &TForm1::l3ColumnClick);
+  // Whoever empties l3 (a disconnect, say) lets the listing go with it.
+  connect(l3->model(), &QAbstractItemModel::modelReset, this, [this] {
+    if (keep_remote_rows_) return;
+    remote_rows_.clear();
+    remote_rows_.shrink_to_fit();
+    filter_rows_.clear();
+    current_item = nullptr;
+  });
+  for (const char* name : {"otworz_katalog", "MenuItem6"})
+    if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::l3DblClick);
+  for (const char* name : {"Odwie1", "MenuItem23"})
+    if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::Odwie1Click);
+}
+
+// ---- Row binding
+
+const orb::ListingRow* TForm1::remoteRow(const QTreeWidgetItem* item) const {
+  if (!item || item->type() != RemoteItem::Type || item->treeWidget() != l3) return nullptr;
+  const int row = static_cast<const RemoteItem*>(item)->row;
+  return row >= 0 && row < int(remote_rows_.size()) ? &remote_rows_[size_t(row)] : nullptr;
+}
+
+std::vector<orb::ListingRow> TForm1::selectedRemoteRows() const {
+  std::vector<orb::ListingRow> out;
+  const int n = l3->topLevelItemCount();
+  for (int i = 0; i < n; ++i) {
+    QTreeWidgetItem* item = l3->topLevelItem(i);
+    if (!item->isSelected()) continue;
+    if (const orb::ListingRow* row = remoteRow(item)) out.push_back(*row);
+  }
+  return out;
+}
+
+int TForm1::ImageIndex(const QTreeWidgetItem* item) {
+  return item && item->type() == RemoteItem::Type ? static_cast<const RemoteItem*>(item)->imageIndex : -1;
+}
+
+QString TForm1::filtruj(const std::string& line) const { return orb::showServerBytes(orb::parseListingLine(line).name); }
+
+void TForm1::GetNameFromDirLine(const std::string& line, bool& isDirectory, std::string& name) const {
+  orb::ListingEntry e = orb::parseListingLine(line);
+  isDirectory = e.isDirectory;
+  name = std::move(e.name);
+}
+
+QTreeWidgetItem* TForm1::newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file) {
+  const orb::ListingRow& r = remote_rows_[size_t(row)];
+  const int image = r.entry.isDirectory ? 0 : 1;
+  QStringList texts{orb::showServerBytes(r.entry.name),
+                    withAttributes ? orb::showServerBytes(std::string_view(r.raw).substr(0, 10)) : QString()};
+  auto* item = new RemoteItem(texts, row, image);
+  item->setIcon(0, image == 0 ? folder : file);
+  return item;
+}
+
+// ---- Changing directory and listing
+
+void TForm1::showListing(std::vector<orb::ListingRow> rows) {
+  QStringList raw;
+  raw.reserve(qsizetype(rows.size()));
+  for (const orb::ListingRow& r : rows) raw << orb::showServerBytes(r.raw);
+
+  const QSignalBlocker block(l3);
+  l3->setUpdatesEnabled(false);
+  l3->clear();
+  remote_rows_ = std::move(rows);
+  filter_rows_.clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(remote_rows_.size()));
+  const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
+  for (int i = 0; i < int(remote_rows_.size()); ++i) items << newRemoteItem(i, true, folder, file);
+  l3->addTopLevelItems(items);
+  if (remote_sorted_) l3->sortItems(0, Qt::AscendingOrder);
+  current_item = items.isEmpty() ? nullptr : items.last();
+  l3->setUpdatesEnabled(true);
+
+  const QSignalBlocker blockLines(ListBox1);
+  ListBox1->clear();
+  ListBox1->addItems(raw);
+}
+
+void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached) {
+  FTP->ChangeDirectory(dir);
+  FTP->SelectTransferType(ftASCII);
+  const std::string pwd = FTP->QueryCurrentDirectory();
+  *reached = pwd;
+  current_remote_dir_ = pwd;
+  CurrentDirEdit->setText(orb::showServerBytes(pwd));
+  std::vector<std::string> received;
+  FTP->ListDirectory(received, std::string(), true);
+  if (plat::terminated()) return;
+  std::vector<std::string> lines = orb::splitListingLines(received);
+  received = {};
+  std::vector<orb::ListingRow> rows;
+  rows.reserve(lines.size());
+  for (std::string& line : lines) rows.push_back(orb::makeListingRow(std::move(line)));
+  lines = {};
+  showListing(std::move(rows));
+}
+
+void TForm1::ChageDir(const QString& dir) {
+  // The directory PWD reported comes back as the bytes it was sent in.
+  if (!current_remote_dir_.empty() && dir == orb::showServerBytes(current_remote_dir_)) {
+    ChageDirBytes(current_remote_dir_);
+    return;
+  }
+  const QByteArray utf8 = dir.toUtf8();
+  ChageDirBytes(std::string(utf8.constData(), size_t(utf8.size())));
+}
+
+void TForm1::ChageDirBytes(const std::string& dir) {
+  std::string target = dir;
+  bool steppingUp = false;
+  std::optional<std::string> lastReached;
+  for (;;) {
+    std::optional<std::string> reached;  // what PWD answered in this attempt
+    try {
+      listRemoteDirectory(target, &reached);
+      return;
+    } catch (const EIdFTPBusy&) {
+      return;  // another command of this session runs: nothing changes
+    } catch (const EIdInvalidLine&) {
+      return;  // a name no command can carry; nothing was sent
+    } catch (...) {
+      if (plat::terminated()) return;
+    }
+    const bool pl = polish();
+    const QString code = LastReplyCode();
+    if (code == QLatin1String("501") || code == QLatin1String("550") || code == QLatin1String("500")) {
+      if (code == QLatin1String("500")) processMessages();
+      // Up one level and list again, until the directory stops changing.
+      if (steppingUp && (!reached || reached == lastReached)) {
+        const QSignalBlocker block(l3);
+        l3->clear();
+        ListBox1->clear();
+        return;
+      }
+      if (reached) lastReached = reached;
+      steppingUp = true;
+      target = "..";
+      continue;
+    }
+    const auto disconnectIfConnected = [this] {
+      if (FTP->Connected()) FTP->Disconnect();
+    };
+    if (code == QLatin1String("225")) {
+      disconnectIfConnected();
+      plat::dialogs().messageBox(this,
+                                 pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane na życzenie użytkownika")
+                                    : QStringLiteral("The connect from FTP server break by User"),
+                                 kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+    } else if (code == QLatin1String("421")) {
+      disconnectIfConnected();
+      plat::dialogs().messageBox(
+          this,
+          pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
+             : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"),
+          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    } else if (code == QLatin1String("530")) {
+      plat::dialogs().messageBox(
+          this,
+          pl ? QStringLiteral("Serwer nie przyznał ci prawa wejścia. Prawdopodobnie serwer nie jest udostępniony lub "
+                              "administrator zablokował dostęp")
+             : QStringLiteral("You have not rights enter. Server not shared or The Admin lock server now"),
+          kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+    } else if (code == QLatin1String("553")) {
+      plat::dialogs().messageBox(this,
+                                 pl ? QStringLiteral("Nie masz wystarczających praw otwarcia..., wejścia...")
+                                    : QStringLiteral("You have not rights open..., enter... Permission denied"),
+                                 kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      if (plat::terminated()) return;
+      disconnectIfConnected();
+    } else if (code == QLatin1String("451")) {
+      plat::dialogs().messageBox(
+          this,
+          pl ? QStringLiteral("Prawdopodobnie przerwano ściąganie plików, więc zostałeś rozłączony przez serwer FTP "
+                              "(Komenda: ABORT)")
+             : QStringLiteral("I thing, you break dowland files, then you was disconnect from FTP server (Commend: "
+                              "ABORT)"),
+          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      if (plat::terminated()) return;
+      disconnectIfConnected();
+    } else {
+      plat::dialogs().messageBox(this,
+                                 pl ? QStringLiteral("Nieznany błąd ze strony serwera FTP. Zostaniesz rozłączony ")
+                                    : QStringLiteral("Unknow error form FTP server. You will be disconnect"),
+                                 kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+    }
+    if (plat::terminated()) return;
+    deferredReset();
+    return;
+  }
+}
+
+// ---- Navigation
+
+void TForm1::focusFirstRemoteRow() {
+  if (l3->topLevelItemCount() == 0) return;
+  l3->setFocus();
+  QTreeWidgetItem* first = l3->topLevelItem(0);
+  l3->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TForm1::l3DblClick() {
+  QTreeWidgetItem* item = l3->currentItem();
+  if (!item || !item->isSelected()) {
+    const QList<QTreeWidgetItem*> sel = l3->selectedItems();
+    item = sel.isEmpty() ? nullptr : sel.first();
+  }
+  if (!item) return;
+  // A double click while a command runs would be refused: it changes nothing.
+  if (FTP->Busy()) return;
+  drag_allowed = false;
+  if (FTP->Connected()) {
+    plat::WaitCursor wait;
+    if (const orb::ListingRow* row = remoteRow(item)) {
+      bool isDirectory = false;
+      std::string name;
+      GetNameFromDirLine(row->raw, isDirectory, name);
+      if (isDirectory && !name.empty()) ChageDirBytes(name);
+      if (plat::terminated()) return;
+    }
+    Statusy();
+  }
+  processMessages();
+  drag_allowed = false;
+  focusFirstRemoteRow();
+}
+
+void TForm1::CofnijClick() {
+  if (!FTP->Connected() || FTP->Busy()) return;
+  plat::WaitCursor wait;
+  ChageDirBytes("..");
+  if (plat::terminated()) return;
+  focusFirstRemoteRow();
+}
+
+void TForm1::Odwie1Click() {
+  if (!FTP->Connected() || FTP->Busy()) return;
+  {
+    plat::WaitCursor wait;
+    ChageDir(CurrentDirEdit->text());
+    if (plat::terminated()) return;
+    Statusy();
+  }
+  processMessages();
+}
+
+void TForm1::l3Change() { Statusy(); }
+
+void TForm1::l3ColumnClick(int) {
+  // From now on every rebuild comes sorted by caption.
+  remote_sorted_ = true;
+  l3->sortItems(0, Qt::AscendingOrder);
+}
+
+// ---- Filter
+
+void TForm1::filtr2Click() {
+  const bool pl = polish();
+  if (!FTP->Connected()) {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP")
+                                  : QStringLiteral("You are not connect from anymore FTP server"),
+                               plat::DlgType::Information, plat::mbOK);
+    return;
+  }
+  OptionalWait wait(std::in_place);
+  filter_matches = std::make_unique<QStringList>();
+  filter_match_count = 0;
+  filter_rows_.clear();
+  const QString mask = plat::dialogs().inputBox(
+      this, pl ? QStringLiteral("Filtruj pliki...") : QStringLiteral("Filter files..."),
+      pl ? QStringLiteral("Wpisz maskę filtracji np.(htm)") : QStringLiteral("Write The filter mask np.(htm)"), QString());
+  if (plat::terminated()) return;
+  if (mask.isEmpty()) {
+    filter_matches.reset();
+    wait.reset();
+    Statusy();
+    return;
+  }
+  const int n = l3->topLevelItemCount();
+  for (int i = 0; i < n; ++i) {
+    QTreeWidgetItem* item = l3->topLevelItem(i);
+    const QString caption = item->text(0);
+    if (caption.right(3) != mask) continue;
+    if (item->type() != RemoteItem::Type) continue;
+    filter_matches->append(caption);
+    filter_rows_.push_back(static_cast<RemoteItem*>(item)->row);
+    ++filter_match_count;
+  }
+  uaktualnienie();
+  Statusy();
+}
+
+void TForm1::uaktualnienie() {
+  {
+    const QSignalBlocker block(l3);
+    keep_remote_rows_ = true;
+    l3->clear();
+    keep_remote_rows_ = false;
+    QList<QTreeWidgetItem*> items;
+    const int n = filter_matches ? int(filter_matches->size()) : 0;
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
+    for (int k = 0; k < n && k < int(filter_rows_.size()); ++k) {
+      QTreeWidgetItem* item = newRemoteItem(filter_rows_[size_t(k)], false, folder, file);
+      item->setText(0, filter_matches->at(k));
+      items << item;
+    }
+    l3->addTopLevelItems(items);
+    if (remote_sorted_) l3->sortItems(0, Qt::AscendingOrder);
+  }
+  filter_matches.reset();
+  l3->repaint();
+}
