@@ -130,6 +130,11 @@ TForm13::TForm13(QWidget* owner)
     const QPointer<QWindow> before = previous;
     previous = now;
     if (!now || now != windowHandle() || !isVisible() || !Form1 || !before) return;
+    // The focus that comes with showing belongs to the activation the show already ran.
+    if (!focusedSinceShow_) {
+      focusedSinceShow_ = true;
+      return;
+    }
     if (before == Form1->windowHandle()) FormActivate();
   });
   Form13 = this;
@@ -305,7 +310,9 @@ void TForm13::Close() {
 
 void TForm13::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!e->spontaneous()) FormActivate();
+  if (e->spontaneous()) return;
+  focusedSinceShow_ = false;
+  FormActivate();
 }
 
 void TForm13::closeEvent(QCloseEvent* e) {

@@ -82,6 +82,7 @@ class TForm13 : public QDialog {
   int ElapsedSeconds = 0;
   bool AbortedByUser = false;
 
+  bool focusedSinceShow_ = false;
   bool dragging_ = false;
   QPoint dragOffset_;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,22 @@ TEST_F(Progress, OptionsExcludeEachOtherAndDriveTheActionCode) {
   EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));
   EXPECT_FALSE(win->syg->isChecked());
   EXPECT_FALSE(win->syg->isEnabled());
+}
+
+TEST_F(Progress, MovingFromTheMainWindowActivatesIt) {
+  open();
+  form->show();
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  QCoreApplication::processEvents();  // the focus that comes with the show
+  win->wyl->setChecked(true);
+  form->activateWindow();
+  QCoreApplication::processEvents();
+  if (QGuiApplication::focusWindow() != form->windowHandle()) GTEST_SKIP() << "no window focus on this platform";
+  EXPECT_TRUE(win->wyl->isChecked());  // leaving the window changes nothing
+  win->activateWindow();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(win->wyl->isChecked());
+  EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));
 }
 
 TEST_F(Progress, OptionCaptionsOfEachBatchKindAndLanguage) {
