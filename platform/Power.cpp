@@ -1,9 +1,7 @@
 #include "Power.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
-#include <QDBusReply>
 #include <QTimer>
 
 #include "Dialogs.h"
