@@ -8,6 +8,7 @@
 #include "App.h"
 #include "Form1.h"
 #include "Powiekszenie.h"
+#include "Progress.h"
 
 TForm3* Form3 = nullptr;
 
@@ -59,7 +60,6 @@ ORBELINE_SHELL_DIALOG_IMPL(TForm9, Form9, "Form9")
 ORBELINE_SHELL_DIALOG_IMPL(TForm10, Form10, "Form10")
 ORBELINE_SHELL_DIALOG_IMPL(TForm11, Form11, "Form11")
 ORBELINE_SHELL_DIALOG_IMPL(TForm12, Form12, "Form12")
-ORBELINE_SHELL_DIALOG_IMPL(TForm13, Form13, "Form13")
 ORBELINE_SHELL_DIALOG_IMPL(TForm15, Form15, "Form15")
 ORBELINE_SHELL_DIALOG_IMPL(TForm16, Form16, "Form16")
 ORBELINE_SHELL_DIALOG_IMPL(TForm17, Form17, "Form17")

@@ -28,7 +28,7 @@ extern TForm3* Form3;
   extern Class* Global;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
-// its own header), then these.
+// its own header), then these; TForm13, the progress window (its own header), after TForm12.
 ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
 ORBELINE_SHELL_DIALOG(TForm8, Form8)
@@ -36,7 +36,6 @@ ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
 ORBELINE_SHELL_DIALOG(TForm11, Form11)
 ORBELINE_SHELL_DIALOG(TForm12, Form12)
-ORBELINE_SHELL_DIALOG(TForm13, Form13)
 ORBELINE_SHELL_DIALOG(TForm15, Form15)
 ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)

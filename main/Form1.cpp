@@ -32,6 +32,7 @@
 #include "ServerDirectory.h"
 #include "Texts.h"
 #include "TextFile.h"
+#include "Tray.h"
 
 TForm1* Form1 = nullptr;
 
@@ -103,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   buildMenus();
+  createTray();
   buildTopBand(central);
   middle_ = new QWidget(central);
   auto* row = new QHBoxLayout(middle_);

@@ -19,6 +19,7 @@
 #include "Listing.h"
 #include "ServerDirectory.h"
 #include "Powiekszenie.h"
+#include "Power.h"
 #include "Settings.h"
 
 class QAction;
@@ -36,7 +37,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
 class TLogList;
-class TLogList;
+class TTrayIcon;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -151,7 +152,7 @@ class TForm1 : public QMainWindow {
   std::int32_t search_length = 0;
   std::int32_t search_position = 0;
   std::int32_t saved_panel_width = 0;
-  QDateTime transfer_start;
+  std::int64_t transfer_start = 0;  // monotonic milliseconds (plat::clock)
   bool drag_allowed = false;
   bool buffer_mode = false;
   std::int64_t expected_size = 0;
@@ -333,6 +334,39 @@ class TForm1 : public QMainWindow {
   void connectLocalPanel();
   void setAttributeFilter(int index, const local::AttributeSet& set);
   QString byLanguage(const QString& polishText, const QString& englishText) const;
+
+ public:
+  // ---- Progress and tray
+  TTrayIcon* tr_Icona = nullptr;
+  std::unique_ptr<TShutdown> Shutdown1;
+  void pokaz_oknoClick();
+  void tr_IconaClick(TTrayIcon* sender, Qt::MouseButton button);
+  // Shuts the computer down by the route of platform_id.
+  void Akcja();
+  // What the batches call. The kind picks the after-transfer table: the upload and download
+  // batches, or the queue and resume batches (which play the signal before disconnecting).
+  enum class BatchKind { Transfer, QueueOrResume };
+  // A batch starts: the progress window is shown (activated, the options unchecked) with the
+  // option captions of the kind and `headline` in komunikat.
+  void progressBatchBegin(BatchKind kind, const QString& headline);
+  // A batch ends or stops at a failed file: the progress window closes through its close step.
+  void progressBatchClose();
+  // After progressBatchClose: the action of spr2, then spr2 := "0". Ends the program for "2"
+  // (plat::terminated() is then true), shuts the computer down for "3".
+  void afterTransferStep(BatchKind kind);
+  bool progressBatchRunning() const { return progress_batch_; }
+  // Widgets, labels and the tray hint follow the work events at most this often.
+  static constexpr std::int64_t kProgressRefreshMs = 50;
+
+ private:
+  void createTray();
+  void refreshWork(std::int64_t now, bool pump);
+  bool progress_batch_ = false;
+  TWorkMode work_mode_ = wmRead;
+  std::int64_t work_count_ = 0;
+  std::int64_t work_refreshed_at_ = 0;
+  bool work_shown_ = false;    // the first event of the running transfer has been shown
+  bool work_pending_ = false;  // counted since the last refresh
 
  public:
 

@@ -1,6 +1,91 @@
-// Work events of the client's data connections; the progress window fills these.
-#include "Form1.h"
+// Work events of the client's data connections: the gauge, speed, kilobytes, status text and
+// tray hint. Per chunk only the counting runs; what is shown follows at most every
+// kProgressRefreshMs, and at the first and the last event of each transfer.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
 
-void TForm1::FTPWorkBegin(TIdComponent*, TWorkMode, std::int64_t) {}
-void TForm1::FTPWork(TIdComponent*, TWorkMode, std::int64_t) {}
-void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {}
+#include "App.h"
+#include "Clock.h"
+#include "Form1.h"
+#include "Gauge.h"
+#include "Progress.h"
+#include "Tray.h"
+
+namespace {
+
+bool englishTexts(const TForm1& f) { return f.settings[orb::language] == 0; }
+
+QString speedText(double kbPerSecond) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
+}
+
+QString speedPrefix(TWorkMode mode, bool english) {
+  if (mode == wmRead)
+    return english ? QStringLiteral("Dowland speed:") + QString(26, QLatin1Char(' '))
+                   : QStringLiteral("Szybkość ściągania:") + QString(17, QLatin1Char(' '));
+  return english ? QStringLiteral("Upload speed:") + QString(27, QLatin1Char(' '))
+                 : QStringLiteral("Szybkość wysyłania:") + QString(17, QLatin1Char(' '));
+}
+
+}  // namespace
+
+void TForm1::FTPWorkBegin(TIdComponent*, TWorkMode mode, std::int64_t workCountMax) {
+  transfer_start = plat::clock().nowMs();
+  work_mode_ = mode;
+  work_count_ = 0;
+  work_shown_ = false;
+  work_pending_ = false;
+  // A download announces nothing: the size the batch asked for before retrieving.
+  if (Form13) Form13->Progressbar1->setMax(workCountMax > 0 ? workCountMax : expected_size);
+}
+
+void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
+  work_mode_ = mode;
+  work_count_ = workCount;
+  if (batch_count > 0 && !buffer_mode) transferred_kb = (workCount + transferred_kb) / 1024;
+  const std::int64_t now = plat::clock().nowMs();
+  if (work_shown_ && now - work_refreshed_at_ < kProgressRefreshMs) {
+    work_pending_ = true;
+    return;
+  }
+  refreshWork(now, true);
+}
+
+void TForm1::refreshWork(std::int64_t now, bool pump) {
+  work_shown_ = true;
+  work_pending_ = false;
+  work_refreshed_at_ = now;
+  const bool en = englishTexts(*this);
+  const std::int64_t elapsedMs = now - transfer_start;
+  if (elapsedMs > 0) {
+    const double speed = double(std::max<std::int64_t>(work_count_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
+    StatusBar1->setPanelText(0, en ? QStringLiteral("Working...") : QStringLiteral("Wykonywanie zadania..."));
+    if (Form13) Form13->sped->setText(speedPrefix(work_mode_, en) + speedText(speed));
+  }
+  if (pump) {
+    // The abort button, "W tle" and the options work through this.
+    QCoreApplication::processEvents();
+    if (plat::terminated()) return;
+  }
+  if (Form13) {
+    Form13->Progressbar1->setPosition(work_count_);
+    Form13->lbl_ilosc->setText(QString::number(transferred_kb) + QStringLiteral(" KB"));
+  }
+  if (tr_Icona && tr_Icona->Visible())
+    tr_Icona->setHint(QStringLiteral("Orbeline (w tle): Wysłano\\Ściągnięto: ") + QString::number(transferred_kb) +
+                      QStringLiteral(" KB"));
+}
+
+void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {
+  // The last figures of the transfer are shown before the counters go back to 0.
+  if (work_pending_) refreshWork(plat::clock().nowMs(), false);
+  work_shown_ = false;
+  expected_size = 0;
+  transferred_kb = 0;
+  StatusBar1->setPanelText(0, englishTexts(*this) ? QStringLiteral("End work...") : QStringLiteral("Zadanie wykonane..."));
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}

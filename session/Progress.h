@@ -1,0 +1,89 @@
+#pragma once
+// The progress window of the batches: headline, counters, gauge, speed, kilobytes, elapsed time,
+// abort, "in the background", and the after-transfer options. Made at start, hidden between
+// batches; a batch shows it (ShowForBatch) and ends it with Close, which runs the close step.
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TGauge;
+
+class TForm13 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TForm13(QWidget* owner = nullptr);
+  ~TForm13() override;
+
+  QLabel* komunikat;
+  QLabel* licznik;
+  TGauge* Progressbar1;
+  QLabel* licznik2;
+  QLabel* sped;
+  QLabel* Label1;
+  QLabel* lbl_ilosc;
+  QLabel* czas2;
+  QGroupBox* GroupBox1;
+  QCheckBox* roz;
+  QCheckBox* wyl;
+  QCheckBox* cl_win;
+  QCheckBox* syg;
+  QPushButton* Button1;
+  QPushButton* anuluj;
+  QLabel* Image1;
+  QTimer* Timer1;
+
+  void FormActivate();
+  void Timer1Timer();
+  void rozClick();
+  void wylClick();
+  void cl_winClick();
+  void anulujClick();
+  void Button1Click();
+  // The close step; runs on every close request, also while the window is hidden.
+  void FormClose();
+  // The end signal: Sygnal.wav with a 1.5 s hold that keeps events running, else the beep.
+  void muzyka();
+  // "0" + text for a one-character text, else the text.
+  static QString Czy_jeden_znak(const QString& text);
+
+  // What a batch does: show (activation included), update and repaint ...
+  void ShowForBatch();
+  // ... the captions of the option group, in the current language; queueSignal gives `syg` the
+  // caption of the queue and resume batches. Enables the three options.
+  void SetOptionCaptions(bool queueSignal);
+  // ... and the close: the close step, then the window is hidden.
+  void Close();
+
+  int elapsedHours() const { return ElapsedHours; }
+  int elapsedMinutes() const { return ElapsedMinutes; }
+  int elapsedSeconds() const { return ElapsedSeconds; }
+  bool abortedByUser() const { return AbortedByUser; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void reject() override;  // Esc does nothing
+
+ private:
+  void showElapsed();
+  // Shared part of the three option handlers.
+  void optionChanged(QCheckBox* box, const char* code, QCheckBox* other1, QCheckBox* other2, bool signal);
+
+  int ElapsedHours = 0;
+  int ElapsedMinutes = 0;
+  int ElapsedSeconds = 0;
+  bool AbortedByUser = false;
+
+  bool focusedSinceShow_ = false;
+  bool dragging_ = false;
+  QPoint dragOffset_;
+};
+extern TForm13* Form13;
