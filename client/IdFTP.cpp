@@ -189,13 +189,13 @@ static bool passiveField(const std::string& text, int& value) {
   return value <= 255;
 }
 
-void TIdFTP::enterPassiveMode(std::string& host, int& port) {
-  SendCmd("PASV", {227});
-  const std::string text = IdTrim(LastCmdResult().Text);
+bool ParsePassiveReply(const std::string& replyText, std::string& address, int& port) {
+  const std::string text = IdTrim(replyText);
   std::string fields;
   size_t open = text.find('('), close = text.find(')');
   if (open != std::string::npos && close != std::string::npos) {
-    if (close > open) fields = text.substr(open + 1, close - open - 1);
+    if (close < open) return false;
+    fields = text.substr(open + 1, close - open - 1);
   } else {
     size_t blank = text.rfind(' ');
     fields = blank == std::string::npos ? text : text.substr(blank + 1);
@@ -203,23 +203,27 @@ void TIdFTP::enterPassiveMode(std::string& host, int& port) {
   }
   int v[6];
   int n = 0;
-  size_t start = 0;
-  bool ok = true;
-  for (;;) {
+  for (size_t start = 0;;) {
     size_t comma = fields.find(',', start);
     std::string f = fields.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (n == 6 || !passiveField(f, v[n])) {
-      ok = false;
-      break;
-    }
+    if (n == 6 || !passiveField(f, v[n])) return false;
     ++n;
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (!ok || n != 6) throw EIdProtocolReplyError(LastCmdResult().Code, "Invalid passive mode reply: " + text);
+  if (n != 6) return false;
+  address = std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+  port = v[4] * 256 + v[5];
+  return true;
+}
+
+void TIdFTP::enterPassiveMode(std::string& host, int& port) {
+  SendCmd("PASV", {227});
+  std::string named;
+  if (!ParsePassiveReply(LastCmdResult().Text, named, port))
+    throw EIdProtocolReplyError(LastCmdResult().Code, "Invalid passive mode reply: " + IdTrim(LastCmdResult().Text));
   // The address the reply names is not trusted: data goes to the server we are talking to.
   host = PeerAddress();
-  port = v[4] * 256 + v[5];
 }
 
 void TIdFTP::announceActivePort(TIdSimpleServer& listener) {

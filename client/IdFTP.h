@@ -131,3 +131,7 @@ class TIdFTP : public TIdTCPClient {
 
 // Text between the first two double quotes; empty when there are fewer than two.
 std::string ExtractQuotedPath(const std::string& text);
+
+// Address and port of a 227 reply: the six numbers between the first "(" and ")", else after the
+// last blank (a trailing full stop dropped); each must be 0..255. False when they are not there.
+bool ParsePassiveReply(const std::string& replyText, std::string& address, int& port);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 static std::string upper(std::string s) {
@@ -41,6 +43,7 @@ ScriptedFtpServer::~ScriptedFtpServer() {
   ssize_t w = ::write(wakeFd_[1], "x", 1);
   (void)w;
   thread_.join();
+  if (pasvFd_ >= 0) ::close(pasvFd_);
   ::close(listenFd_);
   ::close(wakeFd_[0]);
   ::close(wakeFd_[1]);
@@ -109,6 +112,208 @@ static void finish(int fd, ScriptedFtpServer::After how) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
   }
   ::close(fd);
+}
+
+std::string ScriptedFtpServer::pasvFields(const std::string& addr, int port) {
+  return addr + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
+}
+
+std::string ScriptedFtpServer::pasvReply(int port) {
+  return "227 Entering Passive Mode (" + pasvFields("127,0,0,1", port) + ").\r\n";
+}
+
+void ScriptedFtpServer::passive(std::function<std::string(int)> reply, bool refuse) {
+  std::lock_guard<std::mutex> l(m_);
+  pasv_ = std::move(reply);
+  pasvRefuse_ = refuse;
+}
+
+void ScriptedFtpServer::active(std::string reply) {
+  std::lock_guard<std::mutex> l(m_);
+  activeOn_ = true;
+  portReply_ = std::move(reply);
+}
+
+void ScriptedFtpServer::onTransfer(const std::string& word, Transfer t) {
+  std::lock_guard<std::mutex> l(m_);
+  transfers_[upper(word)].push_back(std::move(t));
+}
+
+std::string ScriptedFtpServer::dataReceived() const {
+  std::lock_guard<std::mutex> l(m_);
+  return dataReceived_;
+}
+
+std::vector<std::string> ScriptedFtpServer::events() const {
+  std::lock_guard<std::mutex> l(m_);
+  return events_;
+}
+
+void ScriptedFtpServer::event(const std::string& e) {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    events_.push_back(e);
+  }
+  cv_.notify_all();
+}
+
+bool ScriptedFtpServer::waitReadable(int fd, int ms) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+  for (;;) {
+    int r = ::poll(p, 2, ms);
+    if (r < 0 && errno == EINTR) continue;
+    return r > 0 && !p[1].revents && p[0].revents;
+  }
+}
+
+static bool sendAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+static int connectTo(const std::string& host, int port, const char* from) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  }
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  ::inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool ScriptedFtpServer::dataCommand(int fd, const std::string& ln, bool& keep) {
+  const std::string word = upper(ln.substr(0, ln.find(' ')));
+  keep = true;
+  std::unique_lock<std::mutex> l(m_);
+  if (word == "PASV" && pasv_) {
+    if (pasvFd_ >= 0) ::close(pasvFd_);
+    pasvFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(pasvFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(pasvFd_, 4);
+    socklen_t len = sizeof a;
+    ::getsockname(pasvFd_, reinterpret_cast<sockaddr*>(&a), &len);
+    if (pasvRefuse_) {
+      ::close(pasvFd_);
+      pasvFd_ = -1;
+    }
+    std::string reply = pasv_(ntohs(a.sin_port));
+    portHost_.clear();
+    l.unlock();
+    keep = sendAll(fd, reply);
+    return true;
+  }
+  if (word == "PORT" && activeOn_) {
+    int h[6] = {0};
+    std::string arg = ln.size() > 5 ? ln.substr(5) : std::string();
+    if (std::sscanf(arg.c_str(), "%d,%d,%d,%d,%d,%d", &h[0], &h[1], &h[2], &h[3], &h[4], &h[5]) == 6) {
+      portHost_ = std::to_string(h[0]) + "." + std::to_string(h[1]) + "." + std::to_string(h[2]) + "." +
+                  std::to_string(h[3]);
+      portPort_ = h[4] * 256 + h[5];
+    }
+    if (pasvFd_ >= 0) ::close(pasvFd_);
+    pasvFd_ = -1;
+    std::string reply = portReply_;
+    l.unlock();
+    keep = sendAll(fd, reply);
+    return true;
+  }
+  auto it = transfers_.find(word);
+  if (it == transfers_.end() || it->second.empty()) return false;
+  Transfer t = it->second.front();
+  if (it->second.size() > 1) it->second.pop_front();
+  l.unlock();
+  runTransfer(fd, t);
+  return true;
+}
+
+void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
+  int listener = -1;
+  std::string host;
+  int port = 0;
+  {
+    std::lock_guard<std::mutex> l(m_);
+    listener = pasvFd_;
+    pasvFd_ = -1;
+    host = portHost_;
+    port = portPort_;
+    portHost_.clear();
+  }
+  struct Closer {
+    int& fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closeListener{listener};
+  int data = -1, intruder = -1;
+  // A passive client connects before it reads the reply: take its connection first, so a refusal
+  // reaches it as a reply and not as a refused connect.
+  if (listener >= 0) {
+    if (waitReadable(listener, 10000)) data = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (data >= 0) event("<data accepted>");
+  }
+  if (t.prelim.empty() || t.prelim[0] != '1') {
+    sendAll(ctl, t.prelim);
+    if (data >= 0) ::close(data);
+    return;
+  }
+  if (listener >= 0) {
+    if (!sendAll(ctl, t.prelim)) return;
+  } else {
+    if (!sendAll(ctl, t.prelim)) return;
+    if (!host.empty()) {
+      if (t.intruderFirst && (intruder = connectTo(host, port, "127.0.0.2")) >= 0) sendAll(intruder, "intruder\r\n");
+      data = connectTo(host, port, nullptr);
+      if (data >= 0) event("<data connected>");
+    }
+  }
+  if (data < 0) {
+    if (intruder >= 0) ::close(intruder);
+    sendAll(ctl, "425 Can't open data connection.\r\n");
+    return;
+  }
+  bool ok = true;
+  if (t.receive) {
+    char buf[65536];
+    for (;;) {
+      if (!waitReadable(data, 10000)) {
+        ok = false;
+        break;
+      }
+      ssize_t n = ::recv(data, buf, sizeof buf, 0);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      std::lock_guard<std::mutex> l(m_);
+      dataReceived_.append(buf, size_t(n));
+    }
+  } else {
+    ok = sendAll(data, t.data);
+    if (ok && t.holdOpen) {
+      char c;
+      if (waitReadable(data, 10000)) ::recv(data, &c, 1, 0);
+      event("<data closed by client>");
+      ok = false;
+    }
+  }
+  ::close(data);
+  if (intruder >= 0) ::close(intruder);
+  sendAll(ctl, ok ? t.final : t.broken);
 }
 
 bool ScriptedFtpServer::sendReply(int fd, const Reply& r) {
@@ -191,11 +396,22 @@ void ScriptedFtpServer::serve(int fd) {
       std::string ln = pending.substr(0, lf);
       pending.erase(0, lf + 1);
       if (!ln.empty() && ln.back() == '\r') ln.pop_back();
+      event(ln);
       Reply r;
       bool have = false;
       {
         std::lock_guard<std::mutex> l(m_);
         if (handler_) have = handler_(ln, r);
+      }
+      if (!have) {
+        bool keep = true;
+        if (dataCommand(fd, ln, keep)) {
+          if (!keep) return;
+          continue;
+        }
+      }
+      {
+        std::lock_guard<std::mutex> l(m_);
         if (!have) {
           std::string word = upper(ln.substr(0, ln.find(' ')));
           auto it = script_.find(word);

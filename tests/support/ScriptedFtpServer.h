@@ -1,6 +1,8 @@
 #pragma once
 // In-process FTP server for tests: answers each command from a script, records every byte it
-// receives, and can close or reset the connection at chosen points.
+// receives, and can close or reset the connection at chosen points. Data connections can be
+// scripted too: PASV opens a data listener, PORT is connected back to, and a scripted transfer
+// sends its bytes (or records what the client stores) between its preliminary and final reply.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +22,18 @@ class ScriptedFtpServer {
   // "220 Ready" -> "220 Ready\r\n".
   static std::string line(const std::string& text) { return text + "\r\n"; }
 
+  // One scripted transfer command.
+  struct Transfer {
+    // Not starting with "1": sent alone, no data connection is used.
+    std::string prelim = "150 Opening data connection.\r\n";
+    std::string data;              // sent to the client on the data connection
+    bool receive = false;          // a store: record what arrives until the client closes
+    bool holdOpen = false;         // after the data, wait for the client to close (it is then broken)
+    bool intruderFirst = false;    // active mode: first a connection from 127.0.0.2 sending "intruder"
+    std::string final = "226 Transfer complete.\r\n";
+    std::string broken = "426 Connection closed; transfer aborted.\r\n";  // client closed early
+  };
+
   ScriptedFtpServer();
   ~ScriptedFtpServer();
   ScriptedFtpServer(const ScriptedFtpServer&) = delete;
@@ -35,6 +49,22 @@ class ScriptedFtpServer {
   void on(const std::string& word, std::string bytes, After after = After::Keep);
   // Full control: consulted first; return true and fill `reply` to answer a line.
   void handler(std::function<bool(const std::string& line, Reply& reply)> h);
+  // PASV opens a data listener on 127.0.0.1 and is answered with reply(port). With `refuse` the
+  // listener is closed at once, so a connect to it fails.
+  void passive(std::function<std::string(int port)> reply = pasvReply, bool refuse = false);
+  static std::string pasvReply(int port);  // "227 Entering Passive Mode (127,0,0,1,p1,p2).\r\n"
+  // "h1,h2,h3,h4,p1,p2" for a port.
+  static std::string pasvFields(const std::string& addressWithCommas, int port);
+  // PORT is answered with `reply` and its address is connected to by the next transfer.
+  void active(std::string reply = "200 PORT command successful.\r\n");
+  // A transfer for a command word; several are used in order, the last one then repeated.
+  void onTransfer(const std::string& word, Transfer t);
+  // Bytes stored by the client, over all data connections.
+  std::string dataReceived() const;
+  // Command lines and data-connection markers ("<data accepted>", "<data connected>",
+  // "<data closed by client>"), in the order they happened.
+  std::vector<std::string> events() const;
+
   // Closes (or resets) the connection as soon as this many bytes have been received.
   void closeAtByte(size_t count, After how);
 
@@ -54,6 +84,12 @@ class ScriptedFtpServer {
   void run();
   void serve(int fd);
   bool sendReply(int fd, const Reply& r);
+  // Handles PASV, PORT and scripted transfers; false when the line is none of them.
+  bool dataCommand(int fd, const std::string& ln, bool& keep);
+  void runTransfer(int fd, const Transfer& t);
+  void event(const std::string& e);
+  // Waits until fd is readable, the server stops, or ms pass; true when readable.
+  bool waitReadable(int fd, int ms);
 
   int listenFd_ = -1;
   int wakeFd_[2] = {-1, -1};
@@ -70,4 +106,14 @@ class ScriptedFtpServer {
   int connections_ = 0;
   bool clientClosed_ = false;
   bool stop_ = false;
+  std::function<std::string(int)> pasv_;
+  bool pasvRefuse_ = false;
+  int pasvFd_ = -1;
+  bool activeOn_ = false;
+  std::string portReply_;
+  std::string portHost_;
+  int portPort_ = 0;
+  std::map<std::string, std::deque<Transfer>> transfers_;
+  std::string dataReceived_;
+  std::vector<std::string> events_;
 };
