@@ -49,6 +49,10 @@ class Connect : public ShellTest {
     server.on("type", "200 Type set to I\r\n");
     server.on("syst", "215 UNIX Type: L8\r\n");
     server.on("CWD", "250 CWD ok\r\n");
+    server.on("PWD", "257 \"/\" is the current directory\r\n");
+    server.passive();
+    server.active();
+    server.onTransfer("list", {});
   }
   // Runs events until the deferred reset has fired.
   static void waitForTimer(TForm1& f) {
@@ -102,7 +106,13 @@ TEST_F(Connect, LoginShowsTheTraceWithThePasswordHiddenThenQuit) {
   fill(*f, QStringLiteral("localhost"), server.port(), QStringLiteral("jan"), QStringLiteral("tajne123"));
   f->pol2Click();
   ASSERT_TRUE(f->FTP->Connected());
-  EXPECT_EQ(server.lines(), (std::vector<std::string>{"user jan", "pass tajne123", "type I", "syst", "CWD /"}));
+  // Login, then the start directory is entered and listed.
+  const auto sent = server.lines();
+  ASSERT_GE(sent.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+            (std::vector<std::string>{"user jan", "pass tajne123", "type I", "syst", "CWD /", "type A", "PWD"}));
+  EXPECT_EQ(sent[7].rfind("PORT ", 0), 0u);
+  EXPECT_EQ(sent[8], "list");
   const QStringList expected{QStringLiteral("Resolving hostname localhost."),
                              QStringLiteral("Connecting to 127.0.0.1."),
                              QStringLiteral("Connected."),
@@ -158,7 +168,7 @@ TEST_F(Connect, HiddenProtocolStillFollowsReplyCodes) {
   f->pol2Click();
   ASSERT_TRUE(f->FTP->Connected());
   EXPECT_EQ(f->memo1->lines(), (QStringList{QStringLiteral("Connecting to 127.0.0.1."), QStringLiteral("Connected.")}));
-  EXPECT_EQ(f->LastReplyCode(), QStringLiteral("250"));
+  EXPECT_EQ(f->LastReplyCode(), QStringLiteral("226"));  // the start listing's final reply
   // Two replies arriving in one chunk are two protocol lines: the code is that of the last one.
   f->FTP->SendCmd("NOOP", {});
   server.waitForLine("NOOP");
