@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -257,6 +258,15 @@ void TForm1::s_plikClick() {
   processMessages();
   if (plat::terminated()) return;
 
+  // "Przerwij" ends the running file without an error of the client: it is not fetched.
+  bool abortedNow = false;
+  QMetaObject::Connection abortWatch;
+  if (Form13) abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&abortedNow] { abortedNow = true; });
+  struct Disconnect {
+    QMetaObject::Connection& c;
+    ~Disconnect() { QObject::disconnect(c); }
+  } unwatch{abortWatch};
+
   QStringList failed;
   bool windowOpen = true;
   size_t k = 0;
@@ -268,6 +278,7 @@ void TForm1::s_plikClick() {
       Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
                                    : QStringLiteral("Dowland: (%1) from (%2) files...").arg(k + 1).arg(batch_count));
     bool fetched = false;
+    abortedNow = false;
     // A name that is not one path component could point outside the local folder.
     if (orb::isPathComponent(name)) {
       try {
@@ -280,7 +291,7 @@ void TForm1::s_plikClick() {
                                    (pl ? QStringLiteral("  [Rozmiar: ") : QStringLiteral("  [Size: ")) +
                                    QString::number(kb) + QStringLiteral(" KB]"));
         FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, shown))), true);
-        fetched = true;
+        fetched = !abortedNow;
       } catch (...) {
       }
     }
