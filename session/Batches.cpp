@@ -133,7 +133,7 @@ void TForm1::w_plikClick() {
 
   int k = 0;
   for (const TFileListBox::Entry& file : files) {
-    if (!batchSessionAlive(serial, ftp)) break;
+    if (plat::terminated()) return;
     ++k;
     if (Form13) {
       Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + file.name);
@@ -142,7 +142,8 @@ void TForm1::w_plikClick() {
     }
     const QString path = localPathOf(folder, file.name);
     bool sent = false;
-    if (sendableName(file.name) && regularFile(path)) {
+    // A session that ended under the batch fails the file like a refused store.
+    if (batchSessionAlive(serial, ftp) && sendableName(file.name) && regularFile(path)) {
       try {
         FTP->SelectTransferType(ftBinary);
         FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
@@ -328,10 +329,10 @@ void TForm1::s_plikClick() {
 
   const QString action = spr2->text().trimmed();
   const bool programEnds = alive && (action == QLatin1String("2") || action == QLatin1String("3"));
+  // Straight into the log list: last_log_line keeps the server's last reply.
+  for (const QString& n : failed)
+    memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
   if (!failed.isEmpty() && !programEnds) {
-    // Straight into the log list: last_log_line keeps the server's last reply.
-    for (const QString& n : failed)
-      memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
     QStringList listed = failed.mid(0, kNamesInMessage);
     if (failed.size() > kNamesInMessage)
       listed << (pl ? QStringLiteral("... i %1 innych").arg(failed.size() - kNamesInMessage)
@@ -418,12 +419,13 @@ void TForm1::Button2Click() {
   if (plat::terminated()) return;
 
   for (const TFileListBox::Entry& file : files) {
-    if (!batchSessionAlive(serial, ftp)) break;
+    if (plat::terminated()) return;
     if (Form13)
       Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + file.name);
     const QString path = localPathOf(folder, file.name);
     bool sent = false;
-    if (sendableName(file.name) && regularFile(path)) {
+    // A session that ended under the batch fails the file like a refused store.
+    if (batchSessionAlive(serial, ftp) && sendableName(file.name) && regularFile(path)) {
       try {
         FTP->SelectTransferType(ftBinary);
         FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
