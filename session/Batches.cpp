@@ -238,6 +238,7 @@ void TForm1::s_plikClick() {
     }
   }
   const QString folder = localFolder();
+  const bool atRoot = folder.endsWith(QLatin1Char('/'));  // the file line has one blank less there
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
   batch_active_ = true;
@@ -289,7 +290,8 @@ void TForm1::s_plikClick() {
         const std::int64_t kb = size > 0 ? size / 1024 : 0;
         if (Form13)
           Form13->licznik->setText((pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: ")) + shown +
-                                   (pl ? QStringLiteral("  [Rozmiar: ") : QStringLiteral("  [Size: ")) +
+                                   (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
+                                   (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
                                    QString::number(kb) + QStringLiteral(" KB]"));
         FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, shown))), true);
         fetched = !abortedNow;
