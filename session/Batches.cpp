@@ -210,7 +210,9 @@ bool TForm1::zaznaczone_sciagnij() {
 
 void TForm1::s_plikClick() {
   const bool pl = polish();
-  const std::vector<orb::ListingRow> rows = selectedRemoteRows();
+  std::vector<orb::ListingRow> rows = selectedRemoteRows();
+  // A row that names nothing (a "total" line) is no entry to fetch.
+  std::erase_if(rows, [](const orb::ListingRow& r) { return r.entry.name.empty(); });
   if (rows.empty() || !FTP->Connected()) {
     plat::dialogs().messageDlg(this,
                                pl ? QStringLiteral("Nie zaznaczono żadnego pliku do ściągnięcia lub nie jesteś połączony "

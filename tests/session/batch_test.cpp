@@ -265,14 +265,15 @@ class ScriptedBatch : public BatchBase {
 };
 
 TEST_F(ScriptedBatch, OneFailedFileAmongThreeIsNamedOnceAndTheRestArrive) {
-  script({fileLine("a.txt"), fileLine("b.txt"), fileLine("c.txt")});
+  script({"total 3\r\n", fileLine("a.txt"), fileLine("b.txt"), fileLine("c.txt")});
   server.on("SIZE", "213 2048\r\n");
   server.onTransfer("retr", data("AAA"));
   server.onTransfer("retr", refused("550 b.txt: Permission denied\r\n"));
   server.onTransfer("retr", data("CCC"));
   connect();
   recordLines();
-  selectRemote({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+  // The "total" line's row names nothing: it is no entry of the batch.
+  selectRemote({QString(), QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
   boxes.answer(plat::mrOk);
   form->s_plikClick();
 
