@@ -143,9 +143,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   FTP->RecvBufferSize = 8192;
   FTP->SendBufferSize = 1024;
   FTP->OnStatus = [this](TIdComponent* sender, TIdStatus status, const std::string& text) {
+    if (status == hsConnected || status == hsDisconnected) ++session_serial;
     FTPStatus(sender, status, text);
   };
-  FTP->OnDisconnected = [this](TIdTCPConnection* sender) { FTPDisconnected(sender); };
+  FTP->OnDisconnected = [this](TIdTCPConnection* sender) {
+    ++session_serial;
+    FTPDisconnected(sender);
+  };
   FTP->OnWorkBegin = [this](TIdComponent* s, TWorkMode m, std::int64_t max) { FTPWorkBegin(s, m, max); };
   FTP->OnWork = [this](TIdComponent* s, TWorkMode m, std::int64_t n) { FTPWork(s, m, n); };
   FTP->OnWorkEnd = [this](TIdComponent* s, TWorkMode m) { FTPWorkEnd(s, m); };

@@ -3,6 +3,8 @@
 // the FTP session; secondary windows reach them through the global Form1.
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -22,7 +24,11 @@
 #include "Power.h"
 #include "Settings.h"
 
+class QAbstractItemView;
 class QAction;
+class QHBoxLayout;
+class QMimeData;
+class QPushButton;
 class QCheckBox;
 class QIcon;
 class QLabel;
@@ -424,6 +430,73 @@ class TForm1 : public QMainWindow {
   bool Blad_sciagania(const QByteArray& firstName, QString* error = nullptr);
   // What the log viewer shows about the current server.
   LogViewerContext logViewerContext() const;
+
+  // ---- Transfer batches and drag and drop
+  // Changes at every connect and disconnect of FTP: a batch stops when it is no longer the one
+  // it started in.
+  std::uint64_t session_serial = 0;
+  // The remote command buttons beside Cofnij and filtr2, and the hidden folder-upload button.
+  TToolButton* zamien = nullptr;
+  TToolButton* komenda = nullptr;
+  TToolButton* n_serwer = nullptr;
+  TToolButton* n_dir = nullptr;
+  TToolButton* usun_ftp = nullptr;
+  TToolButton* run_ftp = nullptr;
+  TToolButton* sciagnij_ftp = nullptr;
+  QPushButton* Button2 = nullptr;
+  // w_plikClick (declared with the local panel) uploads the selected local files into the
+  // current remote directory.
+  // Download of the selected remote rows into the shown local folder (the queue in queue mode).
+  void s_plikClick();
+  // Upload of the highlighted local folder with its files into a new remote directory.
+  void Button2Click();
+  // batch_count := number of selected remote rows, one SIZE request sent for each; true when
+  // there is at least one.
+  bool zaznaczone_sciagnij();
+  void ftp_nicClick();
+  // Commands of the remote buttons that are built with the remote commands.
+  void zamienClick();
+  void komendaClick();
+  void n_serwerClick();
+  void n_katalogClick();
+  void usun_katClick();
+  void run_ftpClick();
+  // Local path of a file: the folder, "/" and the name ("/" gives "/name").
+  static QString localPathOf(const QString& folder, const QString& name);
+  // Drag and drop between the panels. The drag carries the source list's objectName in this
+  // format; the drag-over handlers say whether a drop of `source` is accepted.
+  static constexpr const char* kPanelDragFormat = "application/x-orbeline-panel";
+  void plikiMouseDown(Qt::MouseButton button);
+  void katalogMouseDown(Qt::MouseButton button);
+  void l3MouseDown(Qt::MouseButton button);
+  void l3MouseMove();
+  bool l3DragOver(QObject* source);
+  void l3DragDrop(QObject* source);
+  bool plikiDragOver(QObject* source);
+  void plikiDragDrop(QObject* source);
+  bool ftp_listaDragOver(QObject* source);
+  // Makes a list a drag source and drop target of the panels (its viewport's mouse and drag
+  // events go to the handlers above).
+  void hookPanelDrag(QAbstractItemView* view);
+  // The dragged list of a drop (from the drag's data), nullptr when it is none of ours.
+  QObject* panelDragSource(const QMimeData* data) const;
+  // Starts the drag of a list pressed with the left button (its mouse-down handler armed it).
+  void startPanelDragFrom(QWidget* source);
+
+ private:
+  void createRemoteCommandButtons(QHBoxLayout* title);
+  // The remote command controls (and, for a download, pokaz_okno) off for a batch; restore()
+  // gives each its state from before.
+  void disableRemoteCommands(bool trayItem);
+  void restoreRemoteCommands();
+  // The batch still runs in the session it started in, and the program is not ending.
+  bool batchSessionAlive(std::uint64_t serial, const TIdFTP* ftp) const;
+  std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;
+  bool batch_active_ = false;
+  QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts
+  QPoint drag_press_;
+
+ public:
 
  protected:
   void showEvent(QShowEvent* e) override;

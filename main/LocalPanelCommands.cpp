@@ -62,6 +62,8 @@ void TForm1::connectLocalPanel() {
   button(litery_lokal, &TForm1::litery_lokalClick);
   connect(siec, &QToolButton::clicked, this, &TForm1::siecClick);
   connect(dysk, &TDriveComboBox::driveChanged, this, [this] { dyskChange(); });
+  hookPanelDrag(pliki);
+  hookPanelDrag(katalog);
 }
 
 QString TForm1::byLanguage(const QString& polishText, const QString& englishText) const {
@@ -297,15 +299,7 @@ void TForm1::zmien_katalogClick() {
   plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
 }
 
-// ---- Commands built with the transfers and the separate session
-
-void TForm1::w_plikClick() {
-  // Upload of the selected local files: comes with the transfers.
-}
-
-void TForm1::kat_wyslijClick() {
-  // Upload of the highlighted local folder: comes with the transfers.
-}
+// ---- Commands built with the separate session
 
 void TForm1::wyslij_n_sesjaClick() {
   // Upload in a separate session: comes with the separate session.

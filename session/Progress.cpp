@@ -303,6 +303,13 @@ void TForm13::SetOptionCaptions(bool queueSignal) {
   for (QCheckBox* b : {roz, wyl, cl_win}) b->setEnabled(true);
 }
 
+void TForm13::ShowOptionsDisabled() {
+  for (QCheckBox* b : {roz, wyl, cl_win, syg}) {
+    b->setChecked(false);
+    b->setEnabled(false);
+  }
+}
+
 void TForm13::Close() {
   FormClose();
   hide();

@@ -63,6 +63,10 @@ class TForm13 : public QDialog {
   int elapsedMinutes() const { return ElapsedMinutes; }
   int elapsedSeconds() const { return ElapsedSeconds; }
   bool abortedByUser() const { return AbortedByUser; }
+  // A new resumption record replaces the one an abort kept.
+  void clearAbortedByUser() { AbortedByUser = false; }
+  // For a batch without an after-transfer step: the options unticked and disabled.
+  void ShowOptionsDisabled();
 
  protected:
   void showEvent(QShowEvent* e) override;

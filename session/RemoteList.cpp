@@ -50,6 +50,9 @@ void TForm1::bindRemoteList() {
   title->insertWidget(0, Cofnij);
   connect(Cofnij, &QToolButton::clicked, this, &TForm1::CofnijClick);
   connect(filtr2, &QToolButton::clicked, this, &TForm1::filtr2Click);
+  createRemoteCommandButtons(title);
+  hookPanelDrag(l3);
+  hookPanelDrag(ftp_lista);
 
   connect(l3, &QTreeWidget::itemDoubleClicked, this, [this] { l3DblClick(); });
   connect(l3, &QTreeWidget::itemSelectionChanged, this, &TForm1::l3Change);

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "Progress.h"
 #include "Protect.h"
 #include "TextFile.h"
 
@@ -22,5 +23,7 @@ bool TForm1::Blad_sciagania(const QByteArray& firstName, QString* error) {
   };
   const QString path = plat::findFileNoCase(plat::programFolder(), QStringLiteral("error.dat"));
   if (!plat::writeLines(path, lines, /*secret=*/true, error)) return false;
+  // The record of an earlier abort is gone now: a close without abort may delete this one.
+  if (Form13) Form13->clearAbortedByUser();
   return true;
 }
