@@ -491,6 +491,9 @@ class TForm1 : public QMainWindow {
   void restoreRemoteCommands();
   // The batch still runs in the session it started in, and the program is not ending.
   bool batchSessionAlive(std::uint64_t serial, const TIdFTP* ftp) const;
+  // Stores one local file of an upload under its own name; false when it was not sent.
+  bool uploadOne(const QString& folder, const TFileListBox::Entry& file, std::uint64_t serial, const TIdFTP* ftp);
+  void uploadFailedBox();
   std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts

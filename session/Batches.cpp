@@ -57,6 +57,29 @@ bool TForm1::batchSessionAlive(std::uint64_t serial, const TIdFTP* ftp) const {
   return !plat::terminated() && serial == session_serial && FTP.get() == ftp && FTP->Connected();
 }
 
+bool TForm1::uploadOne(const QString& folder, const TFileListBox::Entry& file, std::uint64_t serial,
+                       const TIdFTP* ftp) {
+  const QString path = localPathOf(folder, file.name);
+  // A session that ended under the batch fails the file like a refused store.
+  if (!batchSessionAlive(serial, ftp) || !sendableName(file.name) || !regularFile(path)) return false;
+  try {
+    FTP->SelectTransferType(ftBinary);
+    FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Closes the progress window and reports the first file that could not be sent.
+void TForm1::uploadFailedBox() {
+  progressBatchClose();
+  plat::dialogs().messageDlg(this,
+                             polish() ? QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać plik")
+                                      : QStringLiteral("You cannot upload file: Permision danied"),
+                             plat::DlgType::Error, plat::mbOK);
+}
+
 // ---- The remote command controls
 
 void TForm1::disableRemoteCommands(bool trayItem) {
@@ -140,26 +163,12 @@ void TForm1::w_plikClick() {
       Form13->licznik2->setText(pl ? QStringLiteral("Wysyłanie: (%1) z (%2) plików na serwer FTP").arg(k).arg(batch_count)
                                    : QStringLiteral("Sending: (%1) from (%2) files on The FTP server").arg(k).arg(batch_count));
     }
-    const QString path = localPathOf(folder, file.name);
-    bool sent = false;
-    // A session that ended under the batch fails the file like a refused store.
-    if (batchSessionAlive(serial, ftp) && sendableName(file.name) && regularFile(path)) {
-      try {
-        FTP->SelectTransferType(ftBinary);
-        FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
-        sent = true;
-      } catch (...) {
-      }
-    }
+    const bool sent = uploadOne(folder, file, serial, ftp);
     if (plat::terminated()) return;
     processMessages();
     if (plat::terminated()) return;
     if (!sent) {
-      progressBatchClose();
-      plat::dialogs().messageDlg(this,
-                                 pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać plik")
-                                    : QStringLiteral("You cannot upload file: Permision danied"),
-                                 plat::DlgType::Error, plat::mbOK);
+      uploadFailedBox();
       restoreRemoteCommands();
       defaultCursor();
       batch_active_ = false;
@@ -426,24 +435,10 @@ void TForm1::Button2Click() {
     if (plat::terminated()) return;
     if (Form13)
       Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + file.name);
-    const QString path = localPathOf(folder, file.name);
-    bool sent = false;
-    // A session that ended under the batch fails the file like a refused store.
-    if (batchSessionAlive(serial, ftp) && sendableName(file.name) && regularFile(path)) {
-      try {
-        FTP->SelectTransferType(ftBinary);
-        FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
-        sent = true;
-      } catch (...) {
-      }
-    }
+    const bool sent = uploadOne(folder, file, serial, ftp);
     if (plat::terminated()) return;
     if (!sent) {
-      progressBatchClose();
-      plat::dialogs().messageDlg(this,
-                                 pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać plik")
-                                    : QStringLiteral("You cannot upload file: Permision danied"),
-                                 plat::DlgType::Error, plat::mbOK);
+      uploadFailedBox();
       defaultCursor();
       batch_active_ = false;
       return;
