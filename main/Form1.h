@@ -494,6 +494,7 @@ class TForm1 : public QMainWindow {
   // Stores one local file of an upload under its own name; false when it was not sent.
   bool uploadOne(const QString& folder, const TFileListBox::Entry& file, std::uint64_t serial, const TIdFTP* ftp);
   void uploadFailedBox();
+  void relistRemoteDirectory();
   std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts

@@ -71,6 +71,15 @@ bool TForm1::uploadOne(const QString& folder, const TFileListBox::Entry& file, s
   }
 }
 
+// Hourglass, then the current remote directory is asked and listed again.
+void TForm1::relistRemoteDirectory() {
+  hourglass();
+  try {
+    ChageDirBytes(FTP->QueryCurrentDirectory());
+  } catch (...) {
+  }
+}
+
 // Closes the progress window and reports the first file that could not be sent.
 void TForm1::uploadFailedBox() {
   progressBatchClose();
@@ -178,15 +187,8 @@ void TForm1::w_plikClick() {
 
   progressBatchClose();
   const bool alive = batchSessionAlive(serial, ftp);
-  if (alive) {
-    hourglass();
-    try {
-      const std::string pwd = FTP->QueryCurrentDirectory();
-      ChageDirBytes(pwd);
-    } catch (...) {
-    }
-    if (plat::terminated()) return;
-  }
+  if (alive) relistRemoteDirectory();
+  if (plat::terminated()) return;
   odznaczClick();
   defaultCursor();
   restoreRemoteCommands();
@@ -448,12 +450,7 @@ void TForm1::Button2Click() {
   progressBatchClose();
   batch_active_ = false;
   if (batchSessionAlive(serial, ftp)) {
-    hourglass();
-    try {
-      const std::string pwd = FTP->QueryCurrentDirectory();
-      ChageDirBytes(pwd);
-    } catch (...) {
-    }
+    relistRemoteDirectory();
     if (plat::terminated()) return;
     processMessages();
   }
