@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTreeWidget>
+#include <malloc.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -61,6 +63,9 @@ long residentKb() {
   return 0;
 }
 
+// Bytes the heap holds in use (what freed memory kept resident does not count).
+long heapKb() { return long(mallinfo2().uordblks / 1024); }
+
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 }  // namespace
@@ -86,16 +91,19 @@ int main(int argc, char** argv) {
   form.resize(1000, 700);
   form.show();
   form.FTP = std::make_unique<ListingFtp>(listing);
+  // The remote list as a connected session shows it.
+  form.ftp_lista->hide();
+  form.l3->show();
   QCoreApplication::processEvents();
 
-  const long before = residentKb();
+  const long before = residentKb(), heapBefore = heapKb();
   t.restart();
   form.ChageDir(QStringLiteral("/"));
   form.Statusy();
   QCoreApplication::processEvents();
   const double showMs = ms(t);
-  std::printf("show: %d rows in %.1f ms (goal under 1000 ms), +%ld MB resident\n", form.l3->topLevelItemCount(),
-              showMs, (residentKb() - before) / 1024);
+  std::printf("show: %d rows in %.1f ms (goal under 1000 ms), +%ld MB resident, +%ld MB heap in use\n",
+              form.l3->topLevelItemCount(), showMs, (residentKb() - before) / 1024, (heapKb() - heapBefore) / 1024);
 
   form.l3ColumnClick(0);
   QCoreApplication::processEvents();

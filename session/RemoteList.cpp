@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "App.h"
@@ -19,14 +21,96 @@ namespace {
 
 const QString kTitle = QStringLiteral("Orbeline - FTP");
 
-// An l3 row and the index of the listing row it is bound to.
+// The two row icons, shared by every l3 row.
+struct RemoteIcons {
+  QIcon folder, file;
+};
+RemoteIcons& remoteIcons() {
+  static RemoteIcons icons;
+  return icons;
+}
+
+// An l3 row bound to one row of the listing. Caption, attributes and icon are derived from the
+// bound row when asked for, so 100,000 rows store no strings and no icons of their own; a text
+// or icon set on the item explicitly is kept and shown as usual.
 class RemoteItem : public QTreeWidgetItem {
  public:
   static constexpr int Type = QTreeWidgetItem::UserType + 102;
-  RemoteItem(const QStringList& texts, int row, int imageIndex)
-      : QTreeWidgetItem(texts, Type), row(row), imageIndex(imageIndex) {}
+  RemoteItem(const std::vector<orb::ListingRow>* rows, int row, int imageIndex, bool withAttributes)
+      : QTreeWidgetItem(Type), row(row), imageIndex(imageIndex), rows_(rows) {
+    flags_ = withAttributes ? Attributes : 0;
+    const std::string& name = (*rows)[size_t(row)].entry.name;
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      flags_ |= AsciiName;
+  }
   const int row;
   const int imageIndex;
+
+  QVariant data(int column, int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1) && !(flags_ & ownText(column)))
+      return derivedText(column);
+    if (role == Qt::DecorationRole && column == 0 && !(flags_ & OwnIcon))
+      return imageIndex == 0 ? remoteIcons().folder : remoteIcons().file;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant& value) override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1)) flags_ |= ownText(column);
+    if (role == Qt::DecorationRole && column == 0) flags_ |= OwnIcon;
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+  // By caption, as the text comparison would order them; ASCII names compare as bytes.
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (column == 0 && other.type() == Type) {
+      const auto& o = static_cast<const RemoteItem&>(other);
+      const std::string* a = name();
+      const std::string* b = o.name();
+      if (a && b && (flags_ & AsciiName) && (o.flags_ & AsciiName) && !(flags_ & OwnText0) && !(o.flags_ & OwnText0))
+        return *a < *b;
+    }
+    return QTreeWidgetItem::operator<(other);
+  }
+
+ private:
+  enum : std::uint8_t { OwnText0 = 1, OwnText1 = 2, OwnIcon = 4, Attributes = 8, AsciiName = 16 };
+  static std::uint8_t ownText(int column) { return column == 0 ? OwnText0 : OwnText1; }
+
+  const orb::ListingRow* bound() const {
+    return row >= 0 && size_t(row) < rows_->size() ? &(*rows_)[size_t(row)] : nullptr;
+  }
+  const std::string* name() const {
+    const orb::ListingRow* r = bound();
+    return r ? &r->entry.name : nullptr;
+  }
+  QString derivedText(int column) const {
+    const orb::ListingRow* r = bound();
+    if (!r) return QString();
+    if (column == 0) return orb::showServerBytes(r->entry.name);
+    return flags_ & Attributes ? orb::showServerBytes(std::string_view(r->raw).substr(0, 10)) : QString();
+  }
+
+  const std::vector<orb::ListingRow>* rows_;
+  std::uint8_t flags_ = 0;
+};
+
+// A ListBox1 row: the raw line's bytes, shown decoded when asked for.
+class RawLineItem : public QListWidgetItem {
+ public:
+  explicit RawLineItem(std::string raw) : QListWidgetItem(nullptr, QListWidgetItem::UserType + 102), raw_(std::move(raw)) {}
+  QVariant data(int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !ownText_) return orb::showServerBytes(raw_);
+    return QListWidgetItem::data(role);
+  }
+  void setData(int role, const QVariant& value) override {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) ownText_ = true;
+    QListWidgetItem::setData(role, value);
+  }
+
+ private:
+  std::string raw_;
+  bool ownText_ = false;
 };
 
 void processMessages() { QCoreApplication::processEvents(); }
@@ -101,22 +185,16 @@ void TForm1::GetNameFromDirLine(const std::string& line, bool& isDirectory, std:
 }
 
 QTreeWidgetItem* TForm1::newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file) {
-  const orb::ListingRow& r = remote_rows_[size_t(row)];
-  const int image = r.entry.isDirectory ? 0 : 1;
-  QStringList texts{orb::showServerBytes(r.entry.name),
-                    withAttributes ? orb::showServerBytes(std::string_view(r.raw).substr(0, 10)) : QString()};
-  auto* item = new RemoteItem(texts, row, image);
-  item->setIcon(0, image == 0 ? folder : file);
-  return item;
+  RemoteIcons& icons = remoteIcons();
+  if (icons.folder.cacheKey() != folder.cacheKey()) icons.folder = folder;
+  if (icons.file.cacheKey() != file.cacheKey()) icons.file = file;
+  const int image = remote_rows_[size_t(row)].entry.isDirectory ? 0 : 1;
+  return new RemoteItem(&remote_rows_, row, image, withAttributes);
 }
 
 // ---- Changing directory and listing
 
 void TForm1::showListing(std::vector<orb::ListingRow> rows) {
-  QStringList raw;
-  raw.reserve(qsizetype(rows.size()));
-  for (const orb::ListingRow& r : rows) raw << orb::showServerBytes(r.raw);
-
   const QSignalBlocker block(l3);
   l3->setUpdatesEnabled(false);
   l3->clear();
@@ -132,8 +210,10 @@ void TForm1::showListing(std::vector<orb::ListingRow> rows) {
   l3->setUpdatesEnabled(true);
 
   const QSignalBlocker blockLines(ListBox1);
+  ListBox1->setUpdatesEnabled(false);
   ListBox1->clear();
-  ListBox1->addItems(raw);
+  for (const orb::ListingRow& r : remote_rows_) ListBox1->addItem(new RawLineItem(r.raw));
+  ListBox1->setUpdatesEnabled(true);
 }
 
 void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached) {
@@ -361,7 +441,8 @@ void TForm1::uaktualnienie() {
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
     for (int k = 0; k < n && k < int(filter_rows_.size()); ++k) {
       QTreeWidgetItem* item = newRemoteItem(filter_rows_[size_t(k)], false, folder, file);
-      item->setText(0, filter_matches->at(k));
+      // The match is the row's own caption: it is set only where it differs.
+      if (item->text(0) != filter_matches->at(k)) item->setText(0, filter_matches->at(k));
       items << item;
     }
     l3->addTopLevelItems(items);
