@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "App.h"
@@ -65,12 +66,16 @@ class RemoteItem : public QTreeWidgetItem {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     if (column == 0 && other.type() == Type) {
       const auto& o = static_cast<const RemoteItem&>(other);
-      const std::string* a = name();
-      const std::string* b = o.name();
-      if (a && b && (flags_ & AsciiName) && (o.flags_ & AsciiName) && !(flags_ & OwnText0) && !(o.flags_ & OwnText0))
-        return *a < *b;
+      if (asciiCaption() && o.asciiCaption()) return *name() < *o.name();
     }
     return QTreeWidgetItem::operator<(other);
+  }
+
+  // The caption is the bound name and that name is ASCII: its bytes order as its text does.
+  bool asciiCaption() const { return (flags_ & AsciiName) && !(flags_ & OwnText0) && bound(); }
+  const std::string* name() const {
+    const orb::ListingRow* r = bound();
+    return r ? &r->entry.name : nullptr;
   }
 
  private:
@@ -79,10 +84,6 @@ class RemoteItem : public QTreeWidgetItem {
 
   const orb::ListingRow* bound() const {
     return row >= 0 && size_t(row) < rows_->size() ? &(*rows_)[size_t(row)] : nullptr;
-  }
-  const std::string* name() const {
-    const orb::ListingRow* r = bound();
-    return r ? &r->entry.name : nullptr;
   }
   QString derivedText(int column) const {
     const orb::ListingRow* r = bound();
@@ -95,23 +96,70 @@ class RemoteItem : public QTreeWidgetItem {
   std::uint8_t flags_ = 0;
 };
 
-// A ListBox1 row: the raw line's bytes, shown decoded when asked for.
+// A ListBox1 row: a raw line of the listing, read from the listing's row and shown decoded when
+// asked for. Before those rows go (l3 emptied) it takes a copy of its own.
 class RawLineItem : public QListWidgetItem {
  public:
-  explicit RawLineItem(std::string raw) : QListWidgetItem(nullptr, QListWidgetItem::UserType + 102), raw_(std::move(raw)) {}
+  static constexpr int Type = QListWidgetItem::UserType + 102;
+  RawLineItem(const std::vector<orb::ListingRow>* rows, int row) : QListWidgetItem(nullptr, Type), rows_(rows), row_(row) {}
   QVariant data(int role) const override {
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !ownText_) return orb::showServerBytes(raw_);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !ownText_) return orb::showServerBytes(raw());
     return QListWidgetItem::data(role);
   }
   void setData(int role, const QVariant& value) override {
     if (role == Qt::DisplayRole || role == Qt::EditRole) ownText_ = true;
     QListWidgetItem::setData(role, value);
   }
+  void keepLine() {
+    if (!rows_) return;
+    kept_ = std::make_unique<std::string>(raw());
+    rows_ = nullptr;
+  }
 
  private:
-  std::string raw_;
+  std::string_view raw() const {
+    if (!rows_) return kept_ ? std::string_view(*kept_) : std::string_view();
+    return row_ >= 0 && size_t(row_) < rows_->size() ? std::string_view((*rows_)[size_t(row_)].raw) : std::string_view();
+  }
+  const std::vector<orb::ListingRow>* rows_;
+  const int row_;
   bool ownText_ = false;
+  std::unique_ptr<std::string> kept_;
 };
+
+void keepRawLines(QListWidget* list) {
+  const int n = list->count();
+  for (int i = 0; i < n; ++i) {
+    QListWidgetItem* item = list->item(i);
+    if (item->type() == RawLineItem::Type) static_cast<RawLineItem*>(item)->keepLine();
+  }
+}
+
+// Orders fresh rows by caption exactly as sorting l3 by its first column does (a stable sort
+// comparing the texts code unit by code unit), with every caption decoded at most once.
+void sortByCaption(QList<QTreeWidgetItem*>& items) {
+  struct Key {
+    QTreeWidgetItem* item;
+    const std::string* ascii;  // the caption's bytes when they are ASCII
+    QString text;              // the caption otherwise
+  };
+  std::vector<Key> keys;
+  keys.reserve(size_t(items.size()));
+  for (QTreeWidgetItem* item : items) {
+    const auto* r = item->type() == RemoteItem::Type ? static_cast<const RemoteItem*>(item) : nullptr;
+    if (r && r->asciiCaption())
+      keys.push_back({item, r->name(), QString()});
+    else
+      keys.push_back({item, nullptr, item->text(0)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.ascii && b.ascii) return *a.ascii < *b.ascii;
+    if (a.ascii) return QStringView(b.text).compare(QLatin1String(a.ascii->data(), qsizetype(a.ascii->size()))) > 0;
+    if (b.ascii) return QStringView(a.text).compare(QLatin1String(b.ascii->data(), qsizetype(b.ascii->size()))) < 0;
+    return QStringView(a.text).compare(QStringView(b.text)) < 0;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) items[qsizetype(i)] = keys[i].item;
+}
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -195,6 +243,18 @@ QTreeWidgetItem* TForm1::newRemoteItem(int row, bool withAttributes, const QIcon
 // ---- Changing directory and listing
 
 void TForm1::showListing(std::vector<orb::ListingRow> rows) {
+  // ListBox1 reads its lines from the rows: when l3 lets them go, its lines stay. The window
+  // drops this link with l3's others when it goes.
+  if (!ListBox1->property("orbRawLinesLinked").toBool()) {
+    ListBox1->setProperty("orbRawLinesLinked", true);
+    connect(l3->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+      if (!keep_remote_rows_) keepRawLines(ListBox1);
+    });
+  }
+  const QSignalBlocker blockLines(ListBox1);
+  ListBox1->setUpdatesEnabled(false);
+  ListBox1->clear();
+
   const QSignalBlocker block(l3);
   l3->setUpdatesEnabled(false);
   l3->clear();
@@ -204,15 +264,16 @@ void TForm1::showListing(std::vector<orb::ListingRow> rows) {
   items.reserve(qsizetype(remote_rows_.size()));
   const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
   for (int i = 0; i < int(remote_rows_.size()); ++i) items << newRemoteItem(i, true, folder, file);
-  l3->addTopLevelItems(items);
-  if (remote_sorted_) l3->sortItems(0, Qt::AscendingOrder);
   current_item = items.isEmpty() ? nullptr : items.last();
+  // Sorted before they go in, as sorting the filled list would order them.
+  if (remote_sorted_) {
+    sortByCaption(items);
+    l3->header()->setSortIndicator(0, Qt::AscendingOrder);
+  }
+  l3->addTopLevelItems(items);
   l3->setUpdatesEnabled(true);
 
-  const QSignalBlocker blockLines(ListBox1);
-  ListBox1->setUpdatesEnabled(false);
-  ListBox1->clear();
-  for (const orb::ListingRow& r : remote_rows_) ListBox1->addItem(new RawLineItem(r.raw));
+  for (int i = 0; i < int(remote_rows_.size()); ++i) ListBox1->addItem(new RawLineItem(&remote_rows_, i));
   ListBox1->setUpdatesEnabled(true);
 }
 
@@ -226,7 +287,7 @@ void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::stri
   std::vector<std::string> received;
   FTP->ListDirectory(received, std::string(), true);
   if (plat::terminated()) return;
-  std::vector<std::string> lines = orb::splitListingLines(received);
+  std::vector<std::string> lines = orb::splitListingLines(std::move(received));
   received = {};
   std::vector<orb::ListingRow> rows;
   rows.reserve(lines.size());
