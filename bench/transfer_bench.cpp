@@ -29,6 +29,7 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Gauge.h"
 #include "IdFTP.h"
 #include "Progress.h"
 #include "RealFtpServer.h"
@@ -219,6 +220,10 @@ void connectForm(TForm1& form, const RealFtpServer& server) {
   ftp.ConnectAndLogin();
 }
 
+// What the progress window showed at the end of the last download with it.
+int64_t gaugeAtEnd = 0;
+bool shownDuring = false;
+
 // A one-file download batch through the main window's client: its work events go to the window's
 // handlers; with `window` the progress window is shown as a batch shows it.
 double formDownload(TForm1& form, const RealFtpServer& server, const std::string& name, const fs::path& dest,
@@ -229,7 +234,11 @@ double formDownload(TForm1& form, const RealFtpServer& server, const std::string
   form.batch_count = 1;
   form.expected_size = size;
   form.FTP->DownloadToFile(name, dest.string(), true);
-  if (window) form.progressBatchClose();
+  if (window) {
+    gaugeAtEnd = Form13->Progressbar1->Position();
+    shownDuring = Form13->isVisible();
+    form.progressBatchClose();
+  }
   double s = seconds(t0);
   form.batch_count = 0;
   form.FTP->QuitSession();
@@ -314,7 +323,8 @@ void windowRuns(const RealFtpServer& server, const fs::path& local, int64_t size
     QCoreApplication::processEvents();
     const double mb = double(size) / double(MiB);
     double without = 1e9, with = 1e9, curl = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    // Best of five: the figures are mostly the kernel's copying, which varies from run to run.
+    for (int run = 0; run < 5; ++run) {
       without = std::min(without, formDownload(form, server, "big.bin", local / "form.bin", size, false));
       fs::remove(local / "form.bin");
       with = std::min(with, formDownload(form, server, "big.bin", local / "form.bin", size, true));
@@ -322,10 +332,12 @@ void windowRuns(const RealFtpServer& server, const fs::path& local, int64_t size
       curl = std::min(curl, curlDownload(server, "big.bin", local / "curl.bin"));
       fs::remove(local / "curl.bin");
     }
-    std::printf("1 GiB download through the main window's client (work events to its handlers, best of 3):\n");
+    std::printf("1 GiB download through the main window's client (work events to its handlers, best of 5):\n");
     std::printf("  without the progress window                %8.1f MiB/s  %.3f s\n", mb / without, without);
     std::printf("  with the progress window shown             %8.1f MiB/s  %.3f s\n", mb / with, with);
     std::printf("  curl                                       %8.1f MiB/s  %.3f s\n", mb / curl, curl);
+    std::printf("  progress window %s, its gauge at the end %lld of %lld\n", shownDuring ? "shown" : "NOT SHOWN",
+                (long long)gaugeAtEnd, (long long)size);
     std::printf("  ratio with window / without: %.3f (goal >= 0.9)\n", without / with);
     std::printf("  ratio with window / curl:    %.3f (goal >= 0.9)\n", curl / with);
 

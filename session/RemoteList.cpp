@@ -22,12 +22,17 @@ namespace {
 
 const QString kTitle = QStringLiteral("Orbeline - FTP");
 
-// The two row icons, shared by every l3 row.
+// The two row icons, shared by every l3 row; let go with the application's objects.
 struct RemoteIcons {
   QIcon folder, file;
+  bool released = true;
 };
 RemoteIcons& remoteIcons() {
   static RemoteIcons icons;
+  if (icons.released && QCoreApplication::instance()) {
+    icons.released = false;
+    qAddPostRoutine([] { remoteIcons() = RemoteIcons(); });
+  }
   return icons;
 }
 
