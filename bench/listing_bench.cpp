@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QListWidget>
 #include <QTreeWidget>
+#include <malloc.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,7 +30,9 @@ std::vector<std::string> makeListing() {
     std::string line = dir ? "drwxr-xr-x    2 1000     1000     " : "-rw-r--r--    1 ftp      ftp      ";
     line += std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size;
     line += i % 2 ? " Dec 15 02:19 " : " Jan  5  2004 ";
-    line += (i % 7 ? "file " : "2019 report ") + std::to_string((i * 7907) % kLines) + (dir ? "" : ".txt");
+    // Some names in UTF-8 and some in Windows-1250, as servers send them.
+    const char* stem = i % 7 == 0 ? "2019 report " : i % 11 == 0 ? "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 " : i % 13 == 0 ? "\xbf\xf3\xb3w " : "file ";
+    line += stem + std::to_string((i * 7907) % kLines) + (dir ? "" : ".txt");
     lines.push_back(line);
   }
   return lines;
@@ -61,6 +66,12 @@ long residentKb() {
   return 0;
 }
 
+// Bytes the heap holds in use (what freed memory kept resident does not count).
+long heapKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return long((m.uordblks + m.hblkhd) / 1024);
+}
+
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 }  // namespace
@@ -86,16 +97,19 @@ int main(int argc, char** argv) {
   form.resize(1000, 700);
   form.show();
   form.FTP = std::make_unique<ListingFtp>(listing);
+  // The remote list as a connected session shows it.
+  form.ftp_lista->hide();
+  form.l3->show();
   QCoreApplication::processEvents();
 
-  const long before = residentKb();
+  const long before = residentKb(), heapBefore = heapKb();
   t.restart();
   form.ChageDir(QStringLiteral("/"));
   form.Statusy();
   QCoreApplication::processEvents();
   const double showMs = ms(t);
-  std::printf("show: %d rows in %.1f ms (goal under 1000 ms), +%ld MB resident\n", form.l3->topLevelItemCount(),
-              showMs, (residentKb() - before) / 1024);
+  std::printf("show: %d rows in %.1f ms (goal under 1000 ms), +%ld MB resident, +%ld MB heap in use\n",
+              form.l3->topLevelItemCount(), showMs, (residentKb() - before) / 1024, (heapKb() - heapBefore) / 1024);
 
   form.l3ColumnClick(0);
   QCoreApplication::processEvents();
@@ -104,7 +118,23 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   std::printf("show sorted: %d rows in %.1f ms\n", form.l3->topLevelItemCount(), ms(t));
 
+  // The sorted rows in the order sorting their captions as texts gives, each showing its own row.
+  {
+    std::vector<QString> expected;
+    for (const orb::ListingRow& r : form.remoteRows()) expected.push_back(orb::showServerBytes(r.entry.name));
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    bool same = int(expected.size()) == form.l3->topLevelItemCount();
+    for (int i = 0; same && i < form.l3->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = form.l3->topLevelItem(i);
+      same = item->text(0) == expected[size_t(i)] && form.remoteRow(item) &&
+             item->text(0) == orb::showServerBytes(form.remoteRow(item)->entry.name);
+    }
+    std::printf("sorted order: %s\n", same ? "as the captions sort" : "WRONG");
+  }
+
+  // As a disconnect empties them.
   t.restart();
+  form.ListBox1->clear();
   form.l3->clear();
   QCoreApplication::processEvents();
   std::printf("clear: %.1f ms\n", ms(t));

@@ -1,7 +1,10 @@
 // Download throughput over loopback from a local FTP server: TIdFTP (work events counted) against
-// a plain socket copy and against curl, all fetching the same 1 GiB file into a file. Then a
-// download above 2 GiB compared byte for byte (skip it with --no-big).
-// Usage: transfer_bench [--no-big] [--dir DIR]
+// a plain socket copy and against curl, all fetching the same 1 GiB file into a file. Then the
+// same download through the main window's client, its work events going to the window's
+// handlers, with the progress window shown and without it; and how long "Przerwij" takes to end
+// a running download (skip these with --no-window). Last, a download above 2 GiB compared byte
+// for byte (skip it with --no-big).
+// Usage: transfer_bench [--no-big] [--no-window] [--dir DIR]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,15 +13,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "App.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "Gauge.h"
 #include "IdFTP.h"
+#include "Progress.h"
 #include "RealFtpServer.h"
 
 extern char** environ;
@@ -183,13 +196,184 @@ double curlDownload(const RealFtpServer& server, const std::string& name, const 
   return s;
 }
 
+// Every box is answered with OK at once (the abort ends with one).
+class QuietDialogs : public plat::IDialogs {
+ public:
+  int messageBox(QWidget*, const QString&, const QString&, int) override { return plat::IDOK; }
+  int messageDlg(QWidget*, const QString&, plat::DlgType, int) override { return plat::mrOk; }
+  QString inputBox(QWidget*, const QString&, const QString&, const QString& value) override { return value; }
+  void showError(QWidget*, const QString&) override {}
+};
+
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void connectForm(TForm1& form, const RealFtpServer& server) {
+  TIdFTP& ftp = *form.FTP;
+  ftp.Host = "127.0.0.1";
+  ftp.Port = server.port();
+  ftp.User = server.user();
+  ftp.Password = server.password();
+  ftp.Passive = true;
+  ftp.ConnectAndLogin();
+}
+
+// What the progress window showed at the end of the last download with it.
+int64_t gaugeAtEnd = 0;
+bool shownDuring = false;
+
+// A one-file download batch through the main window's client: its work events go to the window's
+// handlers; with `window` the progress window is shown as a batch shows it.
+double formDownload(TForm1& form, const RealFtpServer& server, const std::string& name, const fs::path& dest,
+                    int64_t size, bool window) {
+  auto t0 = std::chrono::steady_clock::now();
+  connectForm(form, server);
+  if (window) form.progressBatchBegin(TForm1::BatchKind::Transfer, QStringLiteral("Ściąganie plików z serwera FTP..."));
+  form.batch_count = 1;
+  form.expected_size = size;
+  form.FTP->DownloadToFile(name, dest.string(), true);
+  if (window) {
+    gaugeAtEnd = Form13->Progressbar1->Position();
+    shownDuring = Form13->isVisible();
+    form.progressBatchClose();
+  }
+  double s = seconds(t0);
+  form.batch_count = 0;
+  form.FTP->QuitSession();
+  return s;
+}
+
+struct AbortTiming {
+  double queuedToEndMs = 0;   // from the press entering the event queue to the download's end
+  double handlerToEndMs = 0;  // from the button's handler starting to the download's end
+  int64_t bytesAtEnd = 0;
+  bool aborted = false;
+};
+
+// Starts the download with the progress window shown; another thread "presses" Przerwij after
+// `afterMs` by queueing a click on the button, as a mouse click waits for the next event pump.
+AbortTiming abortDownload(TForm1& form, const RealFtpServer& server, const std::string& name, const fs::path& dest,
+                          int64_t size, int afterMs) {
+  AbortTiming out;
+  connectForm(form, server);
+  form.progressBatchBegin(TForm1::BatchKind::Transfer, QStringLiteral("Ściąganie plików z serwera FTP..."));
+  form.batch_count = 1;
+  form.expected_size = size;
+  int64_t counted = 0;
+  auto counter = form.FTP->OnWork;
+  form.FTP->OnWork = [&](TIdComponent* c, TWorkMode m, int64_t n) {
+    counted = n;
+    counter(c, m, n);
+  };
+  std::atomic<int64_t> queued{0}, handled{0};
+  QPushButton* button = Form13->anuluj;
+  std::thread presser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    queued = nowNs();
+    QMetaObject::invokeMethod(
+        button,
+        [&, button] {
+          handled = nowNs();
+          button->click();
+        },
+        Qt::QueuedConnection);
+  });
+  try {
+    form.FTP->DownloadToFile(name, dest.string(), true);
+  } catch (const std::exception&) {
+    out.aborted = true;
+  }
+  const int64_t end = nowNs();
+  presser.join();
+  // A press that came after the end is still waiting in the queue.
+  QCoreApplication::processEvents();
+  form.FTP->OnWork = counter;
+  out.bytesAtEnd = counted;
+  out.aborted = out.aborted || counted < size;
+  if (queued && handled && handled <= end) {
+    out.queuedToEndMs = double(end - queued) / 1e6;
+    out.handlerToEndMs = double(end - handled) / 1e6;
+  } else {
+    out.aborted = false;
+  }
+  if (form.progressBatchRunning()) form.progressBatchClose();
+  form.batch_count = 0;
+  try {
+    form.FTP->QuitSession();
+  } catch (const std::exception&) {
+    form.FTP->Disconnect();
+  }
+  return out;
+}
+
+void windowRuns(const RealFtpServer& server, const fs::path& local, int64_t size) {
+  QTemporaryDir folder;
+  plat::setProgramFolder(folder.path());
+  QuietDialogs quiet;
+  plat::setDialogs(&quiet);
+  plat::installIdleHook();  // as the program does: blocking calls keep the event loop turning
+  {
+    TForm1 form;
+    form.resize(1000, 700);
+    form.show();
+    auto* progress = new TForm13(&form);
+    (void)progress;
+    QCoreApplication::processEvents();
+    const double mb = double(size) / double(MiB);
+    double without = 1e9, with = 1e9, curl = 1e9;
+    // Best of five: the figures are mostly the kernel's copying, which varies from run to run.
+    for (int run = 0; run < 5; ++run) {
+      without = std::min(without, formDownload(form, server, "big.bin", local / "form.bin", size, false));
+      fs::remove(local / "form.bin");
+      with = std::min(with, formDownload(form, server, "big.bin", local / "form.bin", size, true));
+      fs::remove(local / "form.bin");
+      curl = std::min(curl, curlDownload(server, "big.bin", local / "curl.bin"));
+      fs::remove(local / "curl.bin");
+    }
+    std::printf("1 GiB download through the main window's client (work events to its handlers, best of 5):\n");
+    std::printf("  without the progress window                %8.1f MiB/s  %.3f s\n", mb / without, without);
+    std::printf("  with the progress window shown             %8.1f MiB/s  %.3f s\n", mb / with, with);
+    std::printf("  curl                                       %8.1f MiB/s  %.3f s\n", mb / curl, curl);
+    std::printf("  progress window %s, its gauge at the end %lld of %lld\n", shownDuring ? "shown" : "NOT SHOWN",
+                (long long)gaugeAtEnd, (long long)size);
+    std::printf("  ratio with window / without: %.3f (goal >= 0.9)\n", without / with);
+    std::printf("  ratio with window / curl:    %.3f (goal >= 0.9)\n", curl / with);
+
+    double worst = 0, worstHandler = 0;
+    int done = 0;
+    for (int run = 0; run < 5; ++run) {
+      const AbortTiming a = abortDownload(form, server, "big.bin", local / "abort.bin", size, 150 + 40 * run);
+      fs::remove(local / "abort.bin");
+      if (!a.aborted) continue;
+      ++done;
+      worst = std::max(worst, a.queuedToEndMs);
+      worstHandler = std::max(worstHandler, a.handlerToEndMs);
+      std::printf("  Przerwij: %6.1f ms from the press to the end of the download (%5.1f ms from its handler), "
+                  "%lld of %lld bytes\n",
+                  a.queuedToEndMs, a.handlerToEndMs, (long long)a.bytesAtEnd, (long long)size);
+    }
+    if (done)
+      std::printf("  Przerwij, worst of %d: %.1f ms from the press, %.1f ms from its handler (goal within 100 ms)\n",
+                  done, worst, worstHandler);
+    else
+      std::printf("  Przerwij: every download ended before the press\n");
+  }
+  plat::setDialogs(nullptr);
+  plat::setProgramFolder(QString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool big = true;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  bool big = true, window = true;
   fs::path base = fs::temp_directory_path();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-big") == 0) big = false;
+    else if (std::strcmp(argv[i], "--no-window") == 0) window = false;
     else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) base = argv[++i];
   }
   fs::path dir = base / ("orbeline-transfer-bench-" + std::to_string(::getpid()));
@@ -219,6 +403,7 @@ int main(int argc, char** argv) {
     std::printf("  curl                                       %8.1f MiB/s  %.3f s\n", mb / curl, curl);
     std::printf("  ratio TIdFTP / curl:  %.3f (goal >= 0.9)\n", curl / ftp);
     std::printf("  ratio TIdFTP / plain: %.3f\n", plain / ftp);
+    if (window) windowRuns(server, local, size);
     fs::remove(root / "big.bin");
     if (big) {
       const int64_t bigSize = 2560 * MiB + 12345;  // above 2 GiB and not a whole number of chunks

@@ -161,19 +161,39 @@ ListingRow makeListingRow(std::string raw) {
   return row;
 }
 
+namespace {
+
+void splitInto(std::vector<std::string>& out, const std::string& chunk) {
+  size_t b = 0;
+  while (b <= chunk.size()) {
+    size_t e = chunk.find_first_of("\r\n", b);
+    if (e == std::string::npos) e = chunk.size();
+    if (e > b) out.emplace_back(chunk, b, e - b);
+    if (e == chunk.size()) break;
+    b = e + ((chunk[e] == '\r' && e + 1 < chunk.size() && chunk[e + 1] == '\n') ? 2 : 1);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> splitListingLines(const std::vector<std::string>& received) {
   std::vector<std::string> out;
   out.reserve(received.size());
-  for (const std::string& chunk : received) {
-    size_t b = 0;
-    while (b <= chunk.size()) {
-      size_t e = chunk.find_first_of("\r\n", b);
-      if (e == std::string::npos) e = chunk.size();
-      if (e > b) out.emplace_back(chunk, b, e - b);
-      if (e == chunk.size()) break;
-      b = e + ((chunk[e] == '\r' && e + 1 < chunk.size() && chunk[e + 1] == '\n') ? 2 : 1);
-    }
+  for (const std::string& chunk : received) splitInto(out, chunk);
+  return out;
+}
+
+std::vector<std::string> splitListingLines(std::vector<std::string>&& received) {
+  std::vector<std::string> out;
+  out.reserve(received.size());
+  for (std::string& chunk : received) {
+    if (chunk.empty()) continue;
+    if (chunk.find_first_of("\r\n") == std::string::npos)
+      out.push_back(std::move(chunk));
+    else
+      splitInto(out, chunk);
   }
+  received.clear();
   return out;
 }
 

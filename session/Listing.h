@@ -36,6 +36,8 @@ ListingRow makeListingRow(std::string raw);
 
 // Splits what a listing delivered into lines at CR LF, LF or CR; empty lines are dropped.
 std::vector<std::string> splitListingLines(const std::vector<std::string>& received);
+// The same; a piece that is one line already is moved, not copied.
+std::vector<std::string> splitListingLines(std::vector<std::string>&& received);
 
 // True when a server name may become a local file name: one path component, i.e. not empty,
 // not "." or "..", without "/" and NUL.

@@ -9,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "App.h"
@@ -19,15 +22,149 @@ namespace {
 
 const QString kTitle = QStringLiteral("Orbeline - FTP");
 
-// An l3 row and the index of the listing row it is bound to.
+// The two row icons, shared by every l3 row; let go with the application's objects.
+struct RemoteIcons {
+  QIcon folder, file;
+  bool released = true;
+};
+RemoteIcons& remoteIcons() {
+  static RemoteIcons icons;
+  if (icons.released && QCoreApplication::instance()) {
+    icons.released = false;
+    qAddPostRoutine([] { remoteIcons() = RemoteIcons(); });
+  }
+  return icons;
+}
+
+// An l3 row bound to one row of the listing. Caption, attributes and icon are derived from the
+// bound row when asked for, so 100,000 rows store no strings and no icons of their own; a text
+// or icon set on the item explicitly is kept and shown as usual.
 class RemoteItem : public QTreeWidgetItem {
  public:
   static constexpr int Type = QTreeWidgetItem::UserType + 102;
-  RemoteItem(const QStringList& texts, int row, int imageIndex)
-      : QTreeWidgetItem(texts, Type), row(row), imageIndex(imageIndex) {}
+  RemoteItem(const std::vector<orb::ListingRow>* rows, int row, int imageIndex, bool withAttributes)
+      : QTreeWidgetItem(Type), row(row), imageIndex(imageIndex), rows_(rows) {
+    flags_ = withAttributes ? Attributes : 0;
+    const std::string& name = (*rows)[size_t(row)].entry.name;
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      flags_ |= AsciiName;
+  }
   const int row;
   const int imageIndex;
+
+  QVariant data(int column, int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1) && !(flags_ & ownText(column)))
+      return derivedText(column);
+    if (role == Qt::DecorationRole && column == 0 && !(flags_ & OwnIcon))
+      return imageIndex == 0 ? remoteIcons().folder : remoteIcons().file;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant& value) override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1)) flags_ |= ownText(column);
+    if (role == Qt::DecorationRole && column == 0) flags_ |= OwnIcon;
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+  // By caption, as the text comparison would order them; ASCII names compare as bytes.
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (column == 0 && other.type() == Type) {
+      const auto& o = static_cast<const RemoteItem&>(other);
+      if (asciiCaption() && o.asciiCaption()) return *name() < *o.name();
+    }
+    return QTreeWidgetItem::operator<(other);
+  }
+
+  // The caption is the bound name and that name is ASCII: its bytes order as its text does.
+  bool asciiCaption() const { return (flags_ & AsciiName) && !(flags_ & OwnText0) && bound(); }
+  const std::string* name() const {
+    const orb::ListingRow* r = bound();
+    return r ? &r->entry.name : nullptr;
+  }
+
+ private:
+  enum : std::uint8_t { OwnText0 = 1, OwnText1 = 2, OwnIcon = 4, Attributes = 8, AsciiName = 16 };
+  static std::uint8_t ownText(int column) { return column == 0 ? OwnText0 : OwnText1; }
+
+  const orb::ListingRow* bound() const {
+    return row >= 0 && size_t(row) < rows_->size() ? &(*rows_)[size_t(row)] : nullptr;
+  }
+  QString derivedText(int column) const {
+    const orb::ListingRow* r = bound();
+    if (!r) return QString();
+    if (column == 0) return orb::showServerBytes(r->entry.name);
+    return flags_ & Attributes ? orb::showServerBytes(std::string_view(r->raw).substr(0, 10)) : QString();
+  }
+
+  const std::vector<orb::ListingRow>* rows_;
+  std::uint8_t flags_ = 0;
 };
+
+// A ListBox1 row: a raw line of the listing, read from the listing's row and shown decoded when
+// asked for. Before those rows go (l3 emptied) it takes a copy of its own.
+class RawLineItem : public QListWidgetItem {
+ public:
+  static constexpr int Type = QListWidgetItem::UserType + 102;
+  RawLineItem(const std::vector<orb::ListingRow>* rows, int row) : QListWidgetItem(nullptr, Type), rows_(rows), row_(row) {}
+  QVariant data(int role) const override {
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !ownText_) return orb::showServerBytes(raw());
+    return QListWidgetItem::data(role);
+  }
+  void setData(int role, const QVariant& value) override {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) ownText_ = true;
+    QListWidgetItem::setData(role, value);
+  }
+  void keepLine() {
+    if (!rows_) return;
+    kept_ = std::make_unique<std::string>(raw());
+    rows_ = nullptr;
+  }
+
+ private:
+  std::string_view raw() const {
+    if (!rows_) return kept_ ? std::string_view(*kept_) : std::string_view();
+    return row_ >= 0 && size_t(row_) < rows_->size() ? std::string_view((*rows_)[size_t(row_)].raw) : std::string_view();
+  }
+  const std::vector<orb::ListingRow>* rows_;
+  const int row_;
+  bool ownText_ = false;
+  std::unique_ptr<std::string> kept_;
+};
+
+void keepRawLines(QListWidget* list) {
+  const int n = list->count();
+  for (int i = 0; i < n; ++i) {
+    QListWidgetItem* item = list->item(i);
+    if (item->type() == RawLineItem::Type) static_cast<RawLineItem*>(item)->keepLine();
+  }
+}
+
+// Orders fresh rows by caption exactly as sorting l3 by its first column does (a stable sort
+// comparing the texts code unit by code unit), with every caption decoded at most once.
+void sortByCaption(QList<QTreeWidgetItem*>& items) {
+  struct Key {
+    QTreeWidgetItem* item;
+    const std::string* ascii;  // the caption's bytes when they are ASCII
+    QString text;              // the caption otherwise
+  };
+  std::vector<Key> keys;
+  keys.reserve(size_t(items.size()));
+  for (QTreeWidgetItem* item : items) {
+    const auto* r = item->type() == RemoteItem::Type ? static_cast<const RemoteItem*>(item) : nullptr;
+    if (r && r->asciiCaption())
+      keys.push_back({item, r->name(), QString()});
+    else
+      keys.push_back({item, nullptr, item->text(0)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.ascii && b.ascii) return *a.ascii < *b.ascii;
+    if (a.ascii) return QStringView(b.text).compare(QLatin1String(a.ascii->data(), qsizetype(a.ascii->size()))) > 0;
+    if (b.ascii) return QStringView(a.text).compare(QLatin1String(b.ascii->data(), qsizetype(b.ascii->size()))) < 0;
+    return QStringView(a.text).compare(QStringView(b.text)) < 0;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) items[qsizetype(i)] = keys[i].item;
+}
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -104,21 +241,27 @@ void TForm1::GetNameFromDirLine(const std::string& line, bool& isDirectory, std:
 }
 
 QTreeWidgetItem* TForm1::newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file) {
-  const orb::ListingRow& r = remote_rows_[size_t(row)];
-  const int image = r.entry.isDirectory ? 0 : 1;
-  QStringList texts{orb::showServerBytes(r.entry.name),
-                    withAttributes ? orb::showServerBytes(std::string_view(r.raw).substr(0, 10)) : QString()};
-  auto* item = new RemoteItem(texts, row, image);
-  item->setIcon(0, image == 0 ? folder : file);
-  return item;
+  RemoteIcons& icons = remoteIcons();
+  if (icons.folder.cacheKey() != folder.cacheKey()) icons.folder = folder;
+  if (icons.file.cacheKey() != file.cacheKey()) icons.file = file;
+  const int image = remote_rows_[size_t(row)].entry.isDirectory ? 0 : 1;
+  return new RemoteItem(&remote_rows_, row, image, withAttributes);
 }
 
 // ---- Changing directory and listing
 
 void TForm1::showListing(std::vector<orb::ListingRow> rows) {
-  QStringList raw;
-  raw.reserve(qsizetype(rows.size()));
-  for (const orb::ListingRow& r : rows) raw << orb::showServerBytes(r.raw);
+  // ListBox1 reads its lines from the rows: when l3 lets them go, its lines stay. The window
+  // drops this link with l3's others when it goes.
+  if (!ListBox1->property("orbRawLinesLinked").toBool()) {
+    ListBox1->setProperty("orbRawLinesLinked", true);
+    connect(l3->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+      if (!keep_remote_rows_) keepRawLines(ListBox1);
+    });
+  }
+  const QSignalBlocker blockLines(ListBox1);
+  ListBox1->setUpdatesEnabled(false);
+  ListBox1->clear();
 
   const QSignalBlocker block(l3);
   l3->setUpdatesEnabled(false);
@@ -129,14 +272,17 @@ void TForm1::showListing(std::vector<orb::ListingRow> rows) {
   items.reserve(qsizetype(remote_rows_.size()));
   const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
   for (int i = 0; i < int(remote_rows_.size()); ++i) items << newRemoteItem(i, true, folder, file);
-  l3->addTopLevelItems(items);
-  if (remote_sorted_) l3->sortItems(0, Qt::AscendingOrder);
   current_item = items.isEmpty() ? nullptr : items.last();
+  // Sorted before they go in, as sorting the filled list would order them.
+  if (remote_sorted_) {
+    sortByCaption(items);
+    l3->header()->setSortIndicator(0, Qt::AscendingOrder);
+  }
+  l3->addTopLevelItems(items);
   l3->setUpdatesEnabled(true);
 
-  const QSignalBlocker blockLines(ListBox1);
-  ListBox1->clear();
-  ListBox1->addItems(raw);
+  for (int i = 0; i < int(remote_rows_.size()); ++i) ListBox1->addItem(new RawLineItem(&remote_rows_, i));
+  ListBox1->setUpdatesEnabled(true);
 }
 
 void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached) {
@@ -149,7 +295,7 @@ void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::stri
   std::vector<std::string> received;
   FTP->ListDirectory(received, std::string(), true);
   if (plat::terminated()) return;
-  std::vector<std::string> lines = orb::splitListingLines(received);
+  std::vector<std::string> lines = orb::splitListingLines(std::move(received));
   received = {};
   std::vector<orb::ListingRow> rows;
   rows.reserve(lines.size());
@@ -364,7 +510,8 @@ void TForm1::uaktualnienie() {
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
     for (int k = 0; k < n && k < int(filter_rows_.size()); ++k) {
       QTreeWidgetItem* item = newRemoteItem(filter_rows_[size_t(k)], false, folder, file);
-      item->setText(0, filter_matches->at(k));
+      // The match is the row's own caption: it is set only where it differs.
+      if (item->text(0) != filter_matches->at(k)) item->setText(0, filter_matches->at(k));
       items << item;
     }
     l3->addTopLevelItems(items);
