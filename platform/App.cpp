@@ -88,4 +88,8 @@ WaitCursor::~WaitCursor() {
 
 int WaitCursor::depth() { return waitDepth; }
 
+void restoreDefaultCursor() {
+  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace plat

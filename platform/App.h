@@ -31,4 +31,7 @@ class WaitCursor {
   static int depth();  // how many are active (tests read it)
 };
 
+// Takes every override cursor off: the default cursor, whoever set it.
+void restoreDefaultCursor();
+
 }  // namespace plat

@@ -24,9 +24,7 @@ namespace {
 
 void processMessages() { QCoreApplication::processEvents(); }
 
-void defaultCursor() {
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-}
+void defaultCursor() { plat::restoreDefaultCursor(); }
 
 void hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "App.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 
@@ -140,7 +141,7 @@ void TForm1::l3MouseDown(Qt::MouseButton button) {
     drag_armed_ = l3;
     return;
   }
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  plat::restoreDefaultCursor();
   l3->setCursor(Qt::ArrowCursor);
 }
 

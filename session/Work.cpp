@@ -87,5 +87,5 @@ void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {
   expected_size = 0;
   transferred_kb = 0;
   StatusBar1->setPanelText(0, englishTexts(*this) ? QStringLiteral("End work...") : QStringLiteral("Zadanie wykonane..."));
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  plat::restoreDefaultCursor();
 }
