@@ -219,12 +219,7 @@ class ScriptedBatch : public BatchBase {
  protected:
   // Login, the start listing of `names` and whatever the test adds.
   void script(const std::vector<std::string>& listing) {
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("CWD", "250 CWD ok\r\n");
-    server.on("PWD", "257 \"/\" is the current directory\r\n");
+    server.scriptLogin();
     server.on("ABOR", "225 ABOR command successful.\r\n");
     server.passive();
     Transfer list;

@@ -33,12 +33,7 @@ class DragDrop : public ShellTest {
     f.write("UP");
     f.close();
 
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("CWD", "250 CWD ok\r\n");
-    server.on("PWD", "257 \"/\" is the current directory\r\n");
+    server.scriptLogin();
     server.on("SIZE", "213 4\r\n");
     server.on("MKD", "550 Permission denied.\r\n");
     server.passive();

@@ -54,6 +54,15 @@ void ScriptedFtpServer::greeting(std::string bytes, After after) {
   greeting_ = {std::move(bytes), after};
 }
 
+void ScriptedFtpServer::scriptLogin() {
+  on("user", "331 Password required\r\n");
+  on("pass", "230 Logged in\r\n");
+  on("type", "200 Type set\r\n");
+  on("syst", "215 UNIX Type: L8\r\n");
+  on("CWD", "250 CWD ok\r\n");
+  on("PWD", "257 \"/\" is the current directory\r\n");
+}
+
 void ScriptedFtpServer::on(const std::string& word, std::string bytes, After after) {
   std::lock_guard<std::mutex> l(m_);
   script_[upper(word)].push_back({std::move(bytes), after});

@@ -47,6 +47,8 @@ class ScriptedFtpServer {
   // case). Several replies for one word are used in order; the last one is then repeated.
   // Unscripted commands get "502 Command not implemented.".
   void on(const std::string& word, std::string bytes, After after = After::Keep);
+  // Replies of a plain session: USER 331, PASS 230, TYPE 200, SYST 215, CWD 250 and PWD "/".
+  void scriptLogin();
   // Full control: consulted first; return true and fill `reply` to answer a line.
   void handler(std::function<bool(const std::string& line, Reply& reply)> h);
   // PASV opens a data listener on 127.0.0.1 and is answered with reply(port). With `refuse` the
