@@ -337,8 +337,8 @@ void TForm1::ChageDirBytes(const std::string& dir) {
       // Up one level and list again, until the directory stops changing.
       if (steppingUp && (!reached || reached == lastReached)) {
         const QSignalBlocker block(l3);
+        ListBox1->clear();  // first: its rows would copy their lines as l3 lets the listing go
         l3->clear();
-        ListBox1->clear();
         return;
       }
       if (reached) lastReached = reached;

@@ -4,10 +4,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -304,6 +308,187 @@ TEST_F(RemoteList, SortingKeepsEveryRowBoundToItsLine) {
   expectBound(*f);
 }
 
+// A text or icon set on a row by code is what the row shows and sorts by; the rest of that row
+// and every other row stay derived from their bound lines.
+TEST_F(RemoteList, TextOrIconSetOnARowWinsOverTheDerivedOne) {
+  const std::string alpha = "-rw-r--r--    1 0        0               2 Dec 15 02:19 alpha";
+  struct Case {
+    int column;
+    const char* text;
+  };
+  // "zz top" sorts last, where the bound name "alpha" would sort first.
+  const Case cases[] = {{0, "zz top"}, {0, ""}, {1, "custom"}, {1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + " '" + c.text + "'");
+    auto f = window();
+    ftp->dirs["/"] = {alpha, kDirLine, kFileLine};
+    f->ChageDir(QStringLiteral("/"));
+    QTreeWidgetItem* item = row(*f, QStringLiteral("alpha"));
+    ASSERT_NE(item, nullptr);
+    const QString set = QString::fromUtf8(c.text);
+    item->setText(c.column, set);
+    EXPECT_EQ(item->text(c.column), set);
+    EXPECT_EQ(item->data(c.column, Qt::EditRole).toString(), set);
+    EXPECT_EQ(item->text(1 - c.column), c.column == 0 ? QStringLiteral("-rw-r--r--") : QStringLiteral("alpha"));
+    EXPECT_EQ(f->remoteRow(item)->raw, alpha);
+    EXPECT_EQ(TForm1::ImageIndex(item), 1);
+    ASSERT_NE(row(*f, QStringLiteral("pub files")), nullptr);
+    EXPECT_EQ(row(*f, QStringLiteral("pub files"))->text(1), QStringLiteral("drwxr-xr-x"));
+    EXPECT_EQ(row(*f, QStringLiteral("read me.txt"))->text(1), QStringLiteral("-rw-r--r--"));
+
+    QStringList expected = captions(*f);
+    std::stable_sort(expected.begin(), expected.end());
+    f->l3ColumnClick(0);
+    EXPECT_EQ(captions(*f), expected);
+    EXPECT_EQ(f->l3->indexOfTopLevelItem(item), expected.indexOf(item->text(0)));
+    EXPECT_EQ(item->text(c.column), set);
+    EXPECT_EQ(f->remoteRow(item)->raw, alpha);
+  }
+
+  auto f = window();
+  ftp->dirs["/"] = {alpha, kDirLine, kFileLine};
+  f->ChageDir(QStringLiteral("/"));
+  QTreeWidgetItem* file = row(*f, QStringLiteral("read me.txt"));
+  QTreeWidgetItem* dir = row(*f, QStringLiteral("pub files"));
+  QTreeWidgetItem* other = row(*f, QStringLiteral("alpha"));
+  ASSERT_TRUE(file && dir && other);
+  const QIcon fileIcon = file->icon(0), dirIcon = dir->icon(0);
+  ASSERT_FALSE(fileIcon.isNull());
+  ASSERT_FALSE(dirIcon.isNull());
+  EXPECT_NE(fileIcon.cacheKey(), dirIcon.cacheKey());
+  EXPECT_EQ(other->icon(0).cacheKey(), fileIcon.cacheKey());  // one icon for every file row
+  QPixmap red(8, 8);
+  red.fill(Qt::red);
+  const QIcon own(red);
+  file->setIcon(0, own);
+  EXPECT_EQ(file->icon(0).cacheKey(), own.cacheKey());
+  EXPECT_EQ(other->icon(0).cacheKey(), fileIcon.cacheKey());
+  EXPECT_EQ(dir->icon(0).cacheKey(), dirIcon.cacheKey());
+  EXPECT_EQ(file->text(0), QStringLiteral("read me.txt"));
+  EXPECT_EQ(TForm1::ImageIndex(file), 1);
+  f->l3ColumnClick(0);
+  EXPECT_EQ(file->icon(0).cacheKey(), own.cacheKey());
+  EXPECT_EQ(f->remoteRow(file)->raw, kFileLine);
+}
+
+// After a click on a column every new listing comes sorted by caption as text (code unit by
+// code unit, equal captions in the server's order), whatever the names' encoding, and every row
+// still bound to its own line.
+TEST_F(RemoteList, ListingAfterAColumnClickComesSortedByCaptionText) {
+  struct Name {
+    const char* bytes;  // as the server sends it
+    const char* shown;  // the caption (UTF-8 source)
+    bool directory;
+  };
+  const Name names[] = {
+      {"beta", "beta", false},
+      {"Beta", "Beta", false},  // capitals before small letters
+      {"a-b", "a-b", false},
+      {"a b", "a b", true},
+      {"a.b", "a.b", false},  // punctuation counts
+      {"abc", "abc", false},
+      {"ab", "ab", false},
+      {"zb", "zb", false},
+      {"zażółć.txt", "zażółć.txt", false},
+      {"\x8Cl\xB9sk", "Śląsk", true},  // Windows-1250: byte 8C, before "Ą" (C4 84) as bytes, after it as text
+      {"Ąb", "Ąb", false},
+      {"\xF0\x9F\x98\x80", "😀", false},  // UTF-16 D83D: before U+FF21, though its UTF-8 bytes sort after
+      {"\xEF\xBC\xA1", "Ａ", false},
+      {"łódź", "łódź", false},
+      {"Zeta", "Zeta", false},
+      {"beta", "beta", true},  // same caption as the first: stays after it
+  };
+  auto f = window();
+  ftp->dirs["/"] = {kFileLine};
+  f->ChageDir(QStringLiteral("/"));
+  f->l3ColumnClick(0);
+
+  std::vector<std::string> lines = {"total 16"};
+  QStringList listed = {QStringLiteral("total 16")};  // ListBox1 keeps the server's order
+  std::vector<std::pair<QString, std::string>> expected = {{QString(), "total 16"}};
+  for (const Name& n : names) {
+    const std::string head = std::string(n.directory ? "drwxr-xr-x" : "-rw-r--r--") + " 1 0 0 2 Dec 15 02:19 ";
+    lines.push_back(head + n.bytes);
+    listed << QString::fromStdString(head) + QString::fromUtf8(n.shown);
+    expected.emplace_back(QString::fromUtf8(n.shown), lines.back());
+  }
+  ftp->dirs["/"] = lines;
+  f->Odwie1Click();
+
+  ASSERT_EQ(f->ListBox1->count(), listed.size());
+  for (int i = 0; i < f->ListBox1->count(); ++i) EXPECT_EQ(f->ListBox1->item(i)->text(), listed[i]) << i;
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ASSERT_EQ(f->l3->topLevelItemCount(), int(expected.size()));
+  for (int i = 0; i < int(expected.size()); ++i) {
+    QTreeWidgetItem* item = f->l3->topLevelItem(i);
+    EXPECT_EQ(item->text(0), expected[size_t(i)].first) << i;
+    ASSERT_NE(f->remoteRow(item), nullptr) << i;
+    EXPECT_EQ(f->remoteRow(item)->raw, expected[size_t(i)].second) << i;
+  }
+  expectBound(*f);
+  EXPECT_EQ(f->l3->header()->sortIndicatorSection(), 0);
+
+  // Sorting the filled list moves nothing.
+  const QStringList before = captions(*f);
+  std::vector<const orb::ListingRow*> bound;
+  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) bound.push_back(f->remoteRow(f->l3->topLevelItem(i)));
+  f->l3->sortItems(0, Qt::AscendingOrder);
+  EXPECT_EQ(captions(*f), before);
+  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) EXPECT_EQ(f->remoteRow(f->l3->topLevelItem(i)), bound[size_t(i)]) << i;
+}
+
+// ListBox1 reads its lines from the listing's rows: when l3 lets those go, its lines stay.
+TEST_F(RemoteList, RawLinesStayWhenTheListIsEmptied) {
+  const std::vector<std::string> lines = {"total 3", kDirLine, "-rw-r--r-- 1 0 0 2 Dec 15 02:19 zażółć.txt",
+                                          "-rw-r--r-- 1 0 0 2 Dec 15 02:19 \x8Cl\xB9sk.txt"};
+  const QStringList shown = {QStringLiteral("total 3"), QString::fromStdString(kDirLine),
+                             QString::fromUtf8("-rw-r--r-- 1 0 0 2 Dec 15 02:19 zażółć.txt"),
+                             QString::fromUtf8("-rw-r--r-- 1 0 0 2 Dec 15 02:19 Śląsk.txt")};
+  const auto rawLines = [](TForm1& f) {
+    QStringList out;
+    for (int i = 0; i < f.ListBox1->count(); ++i) out << f.ListBox1->item(i)->text();
+    return out;
+  };
+  struct Case {
+    const char* how;
+    const char* filter;  // mask for the filter first, if any
+    bool sorted;
+    int rowsLeft;
+  };
+  const Case cases[] = {
+      {"as listed", nullptr, false, 4},
+      {"sorted", nullptr, true, 4},
+      {"filtered", "txt", false, 2},
+      {"filtered to nothing", "zzz", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto f = window();
+    ftp->dirs["/"] = lines;
+    f->ChageDir(QStringLiteral("/"));
+    ASSERT_EQ(rawLines(*f), shown);
+    if (c.sorted) f->l3ColumnClick(0);
+    if (c.filter) {
+      boxes.answerInput(QString::fromLatin1(c.filter));
+      f->filtr2Click();
+    }
+    EXPECT_EQ(f->l3->topLevelItemCount(), c.rowsLeft);
+    EXPECT_EQ(rawLines(*f), shown);
+
+    f->l3->clear();
+    EXPECT_TRUE(f->remoteRows().empty());
+    EXPECT_EQ(rawLines(*f), shown);
+    f->l3->clear();
+    EXPECT_EQ(rawLines(*f), shown);
+
+    // The next listing replaces them.
+    ftp->dirs["/"] = {kFileLine};
+    f->Odwie1Click();
+    EXPECT_EQ(rawLines(*f), (QStringList{QString::fromStdString(kFileLine)}));
+    EXPECT_EQ(captions(*f), (QStringList{QStringLiteral("read me.txt")}));
+  }
+}
+
 TEST_F(RemoteList, FilterKeepsCaptionsEndingInTheMask) {
   auto f = window();
   ftp->dirs["/"] = {"total 4",
@@ -469,6 +654,8 @@ TEST_F(RemoteList, RefusedChangeStepsUpUntilTheDirectoryStopsChanging) {
     EXPECT_EQ(ftp->commands, (Cmds{"CWD /a", "PWD", "LIST", "CWD ..", "PWD", "LIST", "CWD ..", "PWD", "LIST"}));
     EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/"));
     EXPECT_EQ(f->l3->topLevelItemCount(), 0);
+    EXPECT_EQ(f->ListBox1->count(), 0);
+    EXPECT_TRUE(f->remoteRows().empty());
     EXPECT_TRUE(ftp->up);
     EXPECT_FALSE(f->Timer1->isActive());
 
