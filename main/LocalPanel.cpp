@@ -37,14 +37,7 @@ std::vector<DirEntry> readFolder(const QString& path) {
   std::vector<DirEntry> out;
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return out;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return out;
-  }
-  while (dirent* e = ::readdir(d)) {
-    const QByteArray raw(e->d_name);
-    if (raw == "." || raw == "..") continue;
+  for (const QByteArray& raw : local::entryNames(fd)) {
     DirEntry entry;
     entry.name = QFile::decodeName(raw);
     struct stat st {};
@@ -54,7 +47,7 @@ std::vector<DirEntry> readFolder(const QString& path) {
     }
     out.push_back(std::move(entry));
   }
-  ::closedir(d);
+  ::close(fd);
   return out;
 }
 

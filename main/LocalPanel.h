@@ -39,6 +39,9 @@ bool listed(unsigned attributes, const AttributeSet& set);
 // A mask ending in ".*" also matches a name without a dot ("*.*" matches every name).
 bool matchesMask(const QString& name, const QString& mask);
 
+// Names of every entry of an open folder but "." and ".." (the descriptor stays open).
+QList<QByteArray> entryNames(int dirFd);
+
 // `name` in `folder`: an absolute `name` stands for itself; no doubled separator after a root.
 QString joinPath(const QString& folder, const QString& name);
 

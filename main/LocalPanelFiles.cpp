@@ -15,6 +15,23 @@
 
 namespace local {
 
+QList<QByteArray> entryNames(int dirFd) {
+  QList<QByteArray> out;
+  const int fd = ::dup(dirFd);
+  if (fd < 0) return out;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return out;
+  }
+  while (dirent* e = ::readdir(d)) {
+    const QByteArray n(e->d_name);
+    if (n != "." && n != "..") out << n;
+  }
+  ::closedir(d);
+  return out;
+}
+
 AttributeSet normalSet() { return {true, 0}; }
 
 AttributeSet allFilesSet() { return {true, faArchive | faSystem | faHidden | faReadOnly}; }
@@ -110,27 +127,10 @@ struct TreeDelete {
     result.ok = false;
   }
 
-  static QList<QByteArray> names(int dirFd) {
-    QList<QByteArray> out;
-    const int fd = ::dup(dirFd);
-    if (fd < 0) return out;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-      ::close(fd);
-      return out;
-    }
-    while (dirent* e = ::readdir(d)) {
-      const QByteArray n(e->d_name);
-      if (n != "." && n != "..") out << n;
-    }
-    ::closedir(d);
-    return out;
-  }
-
   // Removes what the open folder holds; true when it is empty afterwards.
   bool empty(int dirFd, dev_t dev, const QByteArray& path) {
     bool all = true;
-    for (const QByteArray& name : names(dirFd)) {
+    for (const QByteArray& name : entryNames(dirFd)) {
       const QByteArray child = path + '/' + name;
       struct stat st {};
       if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
