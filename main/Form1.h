@@ -424,6 +424,14 @@ class TForm1 : public QMainWindow {
   void zamknij_szukanie();
   void closeQueueEditor();
   void clearDownloadQueue();
+  // The queue's add step for row `row` of l3 (fromClick: a click in queue mode, else add-all).
+  void queueAddStep(int row, bool fromClick);
+  // CurrentDirEdit changed: kopia_dir follows it.
+  void CurrentDirEditChange();
+  // Help menu and tray menu commands.
+  void pomoc1Click();
+  void Oprogramie1Click();
+  void mail_wwwClick();
   // ---- Resumption record
   // Writes error.dat (mode 0600, password protected) naming `firstName`, the first entry of the
   // download batch; false with *error when it cannot be written (the batch does not start).

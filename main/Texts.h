@@ -40,3 +40,6 @@ QString datePanelText(TextSet set);
 // The application's hint switch: with it off no tooltip shows anywhere.
 void setShowHints(bool on);
 bool showHints();
+
+// The password that the anonymous boxes fill in for user "anonymous".
+inline constexpr const char* kAnonymousPassword = "anonymous@example.com";
