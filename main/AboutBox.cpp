@@ -206,12 +206,19 @@ void TForm2::mouseMoveEvent(QMouseEvent* e) {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseMove) {
-    if (watched == Label6 || watched == Label7 || watched == Label2)
+    // Handled here: a move over a link goes no further, to the group around it.
+    if (watched == Label6 || watched == Label7 || watched == Label2) {
       highlightLink(static_cast<QLabel*>(watched));
-    else if (watched == GroupBox1)
+      return true;
+    }
+    if (watched == GroupBox1) {
       highlightLink(nullptr);
-    else if (watched == Label10)
+      return true;
+    }
+    if (watched == Label10) {
       Label10MouseMove();
+      return true;
+    }
   } else if (e->type() == QEvent::MouseButtonRelease &&
              static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     auto* w = static_cast<QWidget*>(watched);
