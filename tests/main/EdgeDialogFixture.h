@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -52,7 +53,11 @@ class EdgeDialogTest : public ShellTest {
         if (!d || !d->isVisible() || d->objectName() != actions_.front().first) return;
         auto act = std::move(actions_.front().second);
         actions_.erase(actions_.begin());
-        act(d);
+        // Run from a timer of its own: an action may open a nested modal loop, in which this
+        // poll must go on turning.
+        QTimer::singleShot(0, d, [act = std::move(act), dialog = QPointer<QDialog>(d)] {
+          if (dialog) act(dialog);
+        });
       });
       poll_->start();
     }
