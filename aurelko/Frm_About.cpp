@@ -95,7 +95,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   Panel2 = panel(this, "Panel2", QRect(446, 8, 25, 22), palette().color(QPalette::Window));
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  Panel3 = named(new QLabel(QStringLiteral(" O autorze"), Panel4), "Panel3");
+  Panel3 = named(new QLabel(QStringLiteral("O autorze"), Panel4), "Panel3");
+  Panel3->setIndent(4);
   Panel3->setGeometry(2, 2, 428, 22);
   Panel3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   {

@@ -71,10 +71,10 @@ TForm8::TForm8(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
   ok->setGeometry(348, 8, 104, 26);
   Zamknij->setGeometry(348, 40, 104, 26);
   Lista->setGeometry(348, 72, 104, 26);
-  Label2->setGeometry(8, 104, 330, 18);
-  subject->setGeometry(8, 122, 444, 24);
-  Label3->setGeometry(8, 152, 330, 18);
-  Memo1->setGeometry(8, 170, 444, 124);
+  Label2->setGeometry(8, 116, 330, 18);
+  subject->setGeometry(8, 134, 444, 24);
+  Label3->setGeometry(8, 164, 330, 18);
+  Memo1->setGeometry(8, 182, 444, 112);
 
   r_www->setChecked(true);
   cmb_adres->hide();
