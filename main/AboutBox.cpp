@@ -177,12 +177,7 @@ void TForm2::keyPressEvent(QKeyEvent* e) {
 }
 
 void TForm2::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  Button1Click();
+  dlg::escapeCloses(e, [this] { Button1Click(); });
 }
 
 // ---- Link highlighting

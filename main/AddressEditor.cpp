@@ -185,12 +185,7 @@ void TAdresy_edycja::keyPressEvent(QKeyEvent* e) {
 }
 
 void TAdresy_edycja::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  AnulujClick();
+  dlg::escapeCloses(e, [this] { AnulujClick(); });
 }
 
 void TForm1::Adresy_edytuj1Click() { dlg::runDialogOnce<TAdresy_edycja>(this); }

@@ -3,6 +3,7 @@
 // password, about box, shortcut list, address book, URL / e-mail dialog).
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -55,6 +56,17 @@ inline void applySettingsColours(std::initializer_list<QWidget*> widgets) {
   if (!Form1) return;
   for (QWidget* w : widgets)
     applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+}
+
+// A dialog's key handler: Esc runs `close` and goes no further; other keys are left ignored.
+template <class Close>
+void escapeCloses(QKeyEvent* e, Close&& close) {
+  if (e->key() != Qt::Key_Escape) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  close();
 }
 
 // Makes a dialog, shows it modally, releases it and processes pending window messages.

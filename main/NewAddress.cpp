@@ -78,12 +78,7 @@ void TAdresy_nowy::keyPressEvent(QKeyEvent* e) {
 }
 
 void TAdresy_nowy::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  Button1Click();
+  dlg::escapeCloses(e, [this] { Button1Click(); });
 }
 
 void TForm1::Adresy_nowy1Click() { dlg::runDialogOnce<TAdresy_nowy>(this); }

@@ -89,10 +89,5 @@ void TSkroty::keyPressEvent(QKeyEvent* e) {
 }
 
 void TSkroty::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  OKClick();
+  dlg::escapeCloses(e, [this] { OKClick(); });
 }

@@ -15,6 +15,13 @@
 
 class EdgeDialogTest : public ShellTest {
  protected:
+  // The main window in `language`, started in `category` (12: nothing opened).
+  std::unique_ptr<TForm1> windowIn(int language, int category = 0) {
+    auto s = polishSettings(category);
+    s[4] = language;
+    writeSettings(s);
+    return makeForm();
+  }
   static void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);

@@ -24,11 +24,9 @@ using testsupport::ShellCall;
 
 class AddressBook : public EdgeDialogTest {
  protected:
+  // The main window and the dialogs of the start.
   std::unique_ptr<TForm1> windowIn(int language) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    auto f = makeForm();
+    auto f = EdgeDialogTest::windowIn(language);
     createStartDialogs(f.get());
     return f;
   }

@@ -21,12 +21,6 @@ using testsupport::ShellCall;
 
 class HelpAbout : public EdgeDialogTest {
  protected:
-  std::unique_ptr<TForm1> windowIn(int language) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    return makeForm();
-  }
   void touch(const QString& name, mode_t mode = 0644) {
     write(name, {"x"});
     ASSERT_EQ(::chmod(file(name).toLocal8Bit().constData(), mode), 0);

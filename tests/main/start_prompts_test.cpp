@@ -22,13 +22,8 @@ const char* const kFiles[] = {"p.dat", "m.dat", "s.dat", "pr.dat", "mu.dat", "u.
 
 class StartPrompts : public EdgeDialogTest {
  protected:
-  // A window with nothing opened at start (start category 12), in `language`.
-  std::unique_ptr<TForm1> windowIn(int language) {
-    auto s = polishSettings(12);
-    s[4] = language;
-    writeSettings(s);
-    return makeForm();
-  }
+  // A window with nothing opened at start, in `language`.
+  std::unique_ptr<TForm1> windowIn(int language) { return EdgeDialogTest::windowIn(language, 12); }
   void writeCategories() {
     for (int i = 0; i < 8; ++i)
       write(QString::fromLatin1(kFiles[i]), {QByteArray("Srv") + QByteArray::number(i) + "*0*user*host" +
