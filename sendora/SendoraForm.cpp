@@ -173,6 +173,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
 // ---- Start
 
 void TForm1::FormActivate() {
+  struct Ran {
+    bool& f;
+    ~Ran() { f = true; }
+  } ran{activated_};
   claimed_ = plat::claimHandoffFile(plat::programFolder());
   bool read = false;
   if (!claimed_.isEmpty()) {

@@ -75,6 +75,8 @@ class TForm1 : public QWidget {
   // The entries as the file gave them (local paths or server names), in file order.
   const QList<QByteArray>& entries() const { return entries_; }
   bool started() const { return started_; }
+  // The start has run to its end (connected, or failed and said so).
+  bool activated() const { return activated_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -96,6 +98,7 @@ class TForm1 : public QWidget {
   QList<QByteArray> entries_;
   bool passwordOpened_ = true;
   bool started_ = false;
+  bool activated_ = false;
   bool connecting_ = false;
   std::int64_t workCount_ = 0;
   std::int64_t refreshedAt_ = 0;
