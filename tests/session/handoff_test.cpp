@@ -1,6 +1,7 @@
 // The hand-off of a batch to Sendora: the checks of both commands, the file byte for byte with
 // its protected password and its mode, the SIZE requests of the count, the start of Sendora,
 // refused values, the wait for an earlier file and a failed start.
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -360,6 +361,25 @@ TEST_F(Handoff, AFileThatCannotBeWrittenShowsTheErrorAndStartsNothing) {
   EXPECT_EQ(boxes.last().kind, BoxKind::Error);
   EXPECT_TRUE(shell.calls().empty());
   EXPECT_EQ(readAll(handoff), QByteArray("earlier\r\n"));
+}
+
+TEST_F(Handoff, TheMenuItemsRunTheCommands) {
+  writeFile(localDir + QStringLiteral("/a.txt"), "a");
+  connect({fileLine("a.txt")});
+  selectLocal({QStringLiteral("a.txt")});
+  selectRemote({QStringLiteral("a.txt")});
+  const struct {
+    const char* item;
+    const char* mode;
+  } items[] = {{"wyslij_n_sesja", "1"}, {"sciagnij_n_s", "0"}, {"MenuItem2", "0"}};
+  for (const auto& i : items) {
+    QFile::remove(handoff);
+    QAction* a = form->menuItem(QString::fromLatin1(i.item));
+    ASSERT_NE(a, nullptr) << i.item;
+    a->trigger();
+    EXPECT_EQ(handoffLines().value(0), i.mode) << i.item;
+  }
+  EXPECT_EQ(shell.calls().size(), 3u);
 }
 
 TEST_F(Handoff, WhenSendoraCannotBeStartedItsFileIsDeleted) {
