@@ -22,6 +22,7 @@
 #include "ScriptedFtpServer.h"
 #include "SeamTest.h"
 #include "SendoraForm.h"
+#include "TestFiles.h"
 #include "TextFile.h"
 
 namespace {
@@ -31,22 +32,11 @@ using testsupport::BoxIcon;
 using testsupport::BoxKind;
 using Transfer = ScriptedFtpServer::Transfer;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray pattern(int n, int seed) {
-  QByteArray out(n, '\0');
-  for (int i = 0; i < n; ++i) out[i] = char((i * 131 + seed * 7 + i / 5) & 0xff);
-  return out;
-}
+using testsupport::data;
+using testsupport::pattern;
+using testsupport::refused;
+using testsupport::readAll;
+using testsupport::writeFile;
 
 const char kGeneralFailure[] = "BŁĄD przy połączeniu z serwerem i tworzeniu nowej sesji FTP";
 const char kDownloadFailed[] = "Podczas ściągania plików, wystąpiły błędy";
@@ -185,16 +175,6 @@ class ScriptedSendora : public Sendora {
   void login() {
     server.scriptLogin();
     server.on("QUIT", "221 Bye\r\n");
-  }
-  static Transfer data(const std::string& bytes) {
-    Transfer t;
-    t.data = bytes;
-    return t;
-  }
-  static Transfer refused(const std::string& reply) {
-    Transfer t;
-    t.prelim = reply;
-    return t;
   }
   // The command lines after the login's SYST.
   std::vector<std::string> afterLogin() const {

@@ -17,25 +17,14 @@
 #include "ScriptedFtpServer.h"
 #include "ShellDouble.h"
 #include "ShellFixture.h"
+#include "TestFiles.h"
 
 namespace {
 
-std::string fileLine(const std::string& name, int size = 3) {
-  return "-rw-r--r--    1 0        0     " + std::to_string(size) + " Dec 15 02:19 " + name + "\r\n";
-}
-
-std::string dirLine(const std::string& name) { return "drwxr-xr-x    2 0        0     4096 Dec 15 02:19 " + name + "\r\n"; }
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using testsupport::dirLine;
+using testsupport::fileLine;
+using testsupport::readAll;
+using testsupport::writeFile;
 
 int countWord(const std::vector<std::string>& lines, const std::string& word) {
   int n = 0;
@@ -88,22 +77,9 @@ class Handoff : public ShellTest {
   }
   void selectLocal(const QStringList& names) {
     form->pliki->reread();
-    form->pliki->clearSelection();
-    for (int i = 0; i < form->pliki->count(); ++i)
-      if (names.contains(form->pliki->fileName(i))) form->pliki->item(i)->setSelected(true);
-    ASSERT_EQ(form->pliki->selectedCount(), names.size());
+    selectLocalFiles(*form, names);
   }
-  void selectRemote(const QStringList& captions) {
-    form->l3->clearSelection();
-    int n = 0;
-    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form->l3->topLevelItem(i);
-      if (!captions.contains(item->text(0))) continue;
-      item->setSelected(true);
-      ++n;
-    }
-    ASSERT_EQ(n, captions.size());
-  }
+  void selectRemote(const QStringList& captions) { selectRemoteRows(*form, captions); }
   QList<QByteArray> handoffLines() {
     auto lines = plat::readLines(handoff);
     return lines ? *lines : QList<QByteArray>{"<missing>"};
