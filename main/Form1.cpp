@@ -180,6 +180,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   bindServerDirectory();
   bindRemoteList();
   bindHelpAndAddressBook();
+  bindHandoff();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Handoff.h"
 #include "LocalPanel.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
@@ -517,6 +518,25 @@ class TForm1 : public QMainWindow {
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts
   QPoint drag_press_;
+
+ public:
+
+  // ---- Separate session: the hand-off of a batch to Sendora
+  // wyslij_n_sesjaClick (declared with the local panel) hands over the selected local files.
+  // Hands over the selected remote rows for download into the shown local folder.
+  void sciagnij_n_sClick();
+  // Write ftp_n_s.dat in the upload and the download form and start Sendora; false when nothing
+  // was handed over (a box said why, or nothing was to be said).
+  bool Zapisz_n_sesje();
+  bool Zapisz_n_sesje_ftp();
+  // Longest wait for an earlier hand-off file that no Sendora has taken yet.
+  static constexpr std::int64_t kHandoffWaitMs = 5000;
+
+ private:
+  void bindHandoff();
+  bool handOver(const plat::SessionHandoff& handoff);
+  plat::SessionHandoff sessionHandoff(int mode) const;
+  bool handoff_running_ = false;
 
  public:
 

@@ -298,9 +298,3 @@ void TForm1::zmien_katalogClick() {
                 .arg(from, to);
   plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
 }
-
-// ---- Commands built with the separate session
-
-void TForm1::wyslij_n_sesjaClick() {
-  // Upload in a separate session: comes with the separate session.
-}
