@@ -155,10 +155,7 @@ void TPowiekszenie::czyscClick() {
 void TPowiekszenie::zapiszClick() {
   auto name = plat::commonDialogs().saveFileName(this, QStringLiteral("Logi"), QStringLiteral("*.txt"));
   if (!name) return;
-  const QString path = *name + QStringLiteral(".txt");
-  QString error;
-  if (!plat::saveDocumentAsRtf(*edytor->document(), path, &error))
-    plat::dialogs().showError(this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
+  plat::saveDocumentAsRtfOrReport(this, *edytor->document(), *name + QStringLiteral(".txt"));
 }
 
 void TPowiekszenie::drukujClick() {
