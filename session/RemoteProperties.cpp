@@ -185,6 +185,8 @@ void TForm11::FormActivate() {
   const std::string raw = row->raw;  // copies: the listing may change during the queries
   const QString caption = item->text(0);
   try {
+    // Servers give no size in ASCII mode, which the listing left behind.
+    Form1->FTP->SelectTransferType(ftBinary);
     const std::int64_t size1 = Form1->FTP->QueryFileSize(name);
     if (plat::terminated()) return;
     const std::int64_t kb = size1 / 1024, mb = kb / 1024;
