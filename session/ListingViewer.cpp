@@ -102,12 +102,10 @@ QStringList TForm16::header(const QString& host) {
 }
 
 void TForm16::fill(const QString& host, const QStringList& lines) {
-  memo1->clear();
   QStringList all = header(host);
   all += lines;
-  // Listing lines are plain text, never markup.
-  QTextCursor c(memo1->document());
-  c.insertText(all.join(QLatin1Char('\n')));
+  // Listing lines are plain text, never markup; one insertion lays the document out once.
+  memo1->setPlainText(all.join(QLatin1Char('\n')));
 }
 
 void TForm16::showEvent(QShowEvent* e) {
