@@ -1,6 +1,7 @@
 #pragma once
 // Fixture of the remote-command tests: the main window with its progress window and the four
 // dialogs of the remote commands, a local folder, and the protocol lines the client wrote.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
