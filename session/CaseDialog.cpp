@@ -20,6 +20,7 @@
 
 #include "App.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 
@@ -27,13 +28,7 @@ TForm15* Form15 = nullptr;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-bool english() { return Form1 && Form1->settings[orb::language] == 0; }
+bool english() { return orb::dialogsInEnglish(); }
 
 bool namesEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
 
@@ -93,29 +88,29 @@ TForm15::TForm15(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWind
   setObjectName(QStringLiteral("Form15"));
   setWindowTitle(QStringLiteral("Zmień..."));
   auto* column = new QVBoxLayout(this);
-  GroupBox1 = named(new QGroupBox(this), "GroupBox1");
+  GroupBox1 = orb::named(new QGroupBox(this), "GroupBox1");
   auto* options = new QVBoxLayout(GroupBox1);
-  r_male = named(new QRadioButton(GroupBox1), "r_male");
-  r_duze = named(new QRadioButton(GroupBox1), "r_duze");
+  r_male = orb::named(new QRadioButton(GroupBox1), "r_male");
+  r_duze = orb::named(new QRadioButton(GroupBox1), "r_duze");
   r_male->setChecked(true);
   options->addWidget(r_male);
   options->addWidget(r_duze);
   column->addWidget(GroupBox1);
-  pas = named(new QProgressBar(this), "pas");
+  pas = orb::named(new QProgressBar(this), "pas");
   pas->setRange(0, 100);
   pas->setValue(0);
   pas->setTextVisible(false);
   column->addWidget(pas);
-  procent = named(new QLabel(this), "procent");
+  procent = orb::named(new QLabel(this), "procent");
   column->addWidget(procent);
-  Zmien = named(new QPushButton(this), "Zmien");
-  Anuluj = named(new QPushButton(this), "Anuluj");
+  Zmien = orb::named(new QPushButton(this), "Zmien");
+  Anuluj = orb::named(new QPushButton(this), "Anuluj");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(Zmien);
   buttons->addWidget(Anuluj);
   column->addLayout(buttons);
-  Edit1 = named(new QLineEdit(this), "Edit1");
+  Edit1 = orb::named(new QLineEdit(this), "Edit1");
   Edit1->hide();
   connect(Zmien, &QPushButton::clicked, this, &TForm15::ZmienClick);
   connect(Anuluj, &QPushButton::clicked, this, &TForm15::AnulujClick);

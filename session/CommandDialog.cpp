@@ -12,19 +12,14 @@
 
 #include "App.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 
 TForm9* Form9 = nullptr;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-bool english() { return Form1 && Form1->settings[orb::language] == 0; }
+bool english() { return orb::dialogsInEnglish(); }
 bool polishMessages() { return Form1 && Form1->polish(); }
 
 }  // namespace
@@ -34,19 +29,19 @@ TForm9::TForm9(QWidget* owner)
   setObjectName(QStringLiteral("Form9"));
   setWindowTitle(QStringLiteral("Linia komend FTP"));
   auto* grid = new QGridLayout(this);
-  Label1 = named(new QLabel(QStringLiteral("Okno wykonywania niestandardowych komend FTP"), this), "Label1");
+  Label1 = orb::named(new QLabel(QStringLiteral("Okno wykonywania niestandardowych komend FTP"), this), "Label1");
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
-  Label3 = named(new QLabel(QStringLiteral("Opcje:"), this), "Label3");
-  cmb_komenda = named(new QComboBox(this), "cmb_komenda");
+  Label3 = orb::named(new QLabel(QStringLiteral("Opcje:"), this), "Label3");
+  cmb_komenda = orb::named(new QComboBox(this), "cmb_komenda");
   cmb_komenda->setEditable(true);
   cmb_komenda->setInsertPolicy(QComboBox::NoInsert);
   cmb_komenda->addItems({QStringLiteral("Komenda FTP"), QStringLiteral("Inforamcje o serwerze")});
-  Label2 = named(new QLabel(QStringLiteral("Tu wpisz komendę FTP..."), this), "Label2");
-  Edit1 = named(new QLineEdit(this), "Edit1");
-  wykonaj = named(new QPushButton(QStringLiteral("Wykonaj"), this), "wykonaj");
-  Anuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "Anuluj");
+  Label2 = orb::named(new QLabel(QStringLiteral("Tu wpisz komendę FTP..."), this), "Label2");
+  Edit1 = orb::named(new QLineEdit(this), "Edit1");
+  wykonaj = orb::named(new QPushButton(QStringLiteral("Wykonaj"), this), "wykonaj");
+  Anuluj = orb::named(new QPushButton(QStringLiteral("Anuluj"), this), "Anuluj");
   for (QPushButton* b : {wykonaj, Anuluj}) {
     b->setFont(bold);
     b->setAutoDefault(false);  // Enter belongs to Edit1

@@ -12,29 +12,13 @@
 #include "AppDialogs.h"
 #include "CommonDialogs.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 #include "RtfWriter.h"
 
 TForm16* Form16 = nullptr;
 
 namespace {
-
-QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(QLatin1String(name));
-  b->setText(text);
-  b->setToolTip(hint);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  bar->addWidget(b);
-  return b;
-}
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
 
 QString currentHost() { return Form1 ? Form1->sessionHost() : QString(); }
 
@@ -50,15 +34,15 @@ TForm16::TForm16(QWidget* owner) : QDialog(owner) {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   // The hints exist in Polish only.
-  zapisz = toolButton(bar, "zapisz", QStringLiteral("Zapisz"), QStringLiteral("Zapisz logi"));
+  zapisz = orb::toolBarButton(bar, "zapisz", QStringLiteral("Zapisz"), QStringLiteral("Zapisz logi"));
   bar->addSeparator();
-  drukuj = toolButton(bar, "drukuj", QStringLiteral("Drukuj"), QStringLiteral("Drukuj"));
+  drukuj = orb::toolBarButton(bar, "drukuj", QStringLiteral("Drukuj"), QStringLiteral("Drukuj"));
   bar->addSeparator();
-  czcionka = toolButton(bar, "czcionka", QStringLiteral("Czcionka"), QStringLiteral("Wybierz czcionkę"));
+  czcionka = orb::toolBarButton(bar, "czcionka", QStringLiteral("Czcionka"), QStringLiteral("Wybierz czcionkę"));
   bar->addSeparator();
-  czysc = toolButton(bar, "czysc", QStringLiteral("Czyść"), QStringLiteral("Czyść edytor"));
+  czysc = orb::toolBarButton(bar, "czysc", QStringLiteral("Czyść"), QStringLiteral("Czyść edytor"));
   bar->addSeparator();
-  zamknij = toolButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
+  zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
   layout->addWidget(bar);
 
   memo1 = new QTextEdit(this);
@@ -72,11 +56,11 @@ TForm16::TForm16(QWidget* owner) : QDialog(owner) {
 
   menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu"));
-  Kopiuj1 = menuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
-  Wklej1 = menuItem(menu, "Wklej1", QStringLiteral("Wklej"));
-  Wytnij1 = menuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
+  Kopiuj1 = orb::namedMenuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
+  Wklej1 = orb::namedMenuItem(menu, "Wklej1", QStringLiteral("Wklej"));
+  Wytnij1 = orb::namedMenuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
   menu->addSeparator();
-  Zaznaczwszystko1 = menuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
+  Zaznaczwszystko1 = orb::namedMenuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
   connect(memo1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { menu->popup(memo1->viewport()->mapToGlobal(p)); });
 
@@ -114,7 +98,7 @@ void TForm16::showEvent(QShowEvent* e) {
 }
 
 void TForm16::FormActivate() {
-  const bool pl = Form1 && Form1->settings[orb::language] == 1;
+  const bool pl = Form1 && Form1->polish();
   Kopiuj1->setText(pl ? QStringLiteral("Kopiuj") : QStringLiteral("Copy"));
   Wytnij1->setText(pl ? QStringLiteral("Wytnij") : QStringLiteral("Cut"));
   Wklej1->setText(pl ? QStringLiteral("Wklej") : QStringLiteral("Paste"));

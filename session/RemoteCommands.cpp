@@ -187,16 +187,18 @@ void TForm1::usun_katClick() {
     std::string name;
     GetNameFromDirLine(row.raw, isDirectory, name);
     const QString shown = orb::showServerBytes(name);
+    // The entry's command, then pending messages; false when the server refused it.
+    bool ok = true;
+    try {
+      if (isDirectory) FTP->DeleteRemoteDirectory(name);
+      else FTP->DeleteRemoteFile(name);
+    } catch (...) {
+      ok = false;
+    }
+    if (plat::terminated()) return;
+    processMessages();
+    if (plat::terminated()) return;
     if (isDirectory) {
-      bool ok = true;
-      try {
-        FTP->DeleteRemoteDirectory(name);
-      } catch (...) {
-        ok = false;
-      }
-      if (plat::terminated()) return;
-      processMessages();
-      if (plat::terminated()) return;
       if (!ok) {
         progressBatchClose();
         const QString code = LastReplyCode();
@@ -223,15 +225,6 @@ void TForm1::usun_katClick() {
       }
       showLine((pl ? QStringLiteral("Usuwanie katalogu: ") : QStringLiteral("Delete directory: ")) + shown);
     } else {
-      bool ok = true;
-      try {
-        FTP->DeleteRemoteFile(name);
-      } catch (...) {
-        ok = false;
-      }
-      if (plat::terminated()) return;
-      processMessages();
-      if (plat::terminated()) return;
       if (!ok) {
         progressBatchClose();
         plat::dialogs().messageDlg(this,

@@ -15,17 +15,12 @@
 
 #include "App.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 
 TForm11* Form11 = nullptr;
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 struct FileType {
   const char* extensions[4];
@@ -62,7 +57,7 @@ QString asciiLower(QString s) {
   return s;
 }
 
-bool englishTexts() { return Form1 && Form1->settings[orb::language] == 0; }
+bool englishTexts() { return orb::dialogsInEnglish(); }
 
 QString loadingTitle(bool english) { return english ? QStringLiteral("Please wait...") : QStringLiteral("Proszę czekać..."); }
 
@@ -82,7 +77,7 @@ TForm11::TForm11(QWidget* owner)
   setWindowTitle(QStringLiteral("Właściwości"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 8);
-  panel2 = named(new QLabel(loadingTitle(false), this), "panel2");
+  panel2 = orb::named(new QLabel(loadingTitle(false), this), "panel2");
   panel2->setAlignment(Qt::AlignCenter);
   panel2->setAutoFillBackground(true);
   QPalette title = panel2->palette();
@@ -98,8 +93,8 @@ TForm11::TForm11(QWidget* owner)
   auto* grid = new QGridLayout;
   grid->setContentsMargins(10, 4, 10, 4);
   const auto pair = [this, grid](int row, QLabel*& label, const char* labelName, QLabel*& value, const char* valueName) {
-    label = named(new QLabel(this), labelName);
-    value = named(new QLabel(this), valueName);
+    label = orb::named(new QLabel(this), labelName);
+    value = orb::named(new QLabel(this), valueName);
     value->setTextFormat(Qt::PlainText);  // server text is shown as it is
     value->setAutoFillBackground(true);
     QPalette cream = value->palette();
@@ -116,15 +111,15 @@ TForm11::TForm11(QWidget* owner)
   pair(4, Label5, "Label5", w_typ, "w_typ");
   column->addLayout(grid);
 
-  Atrybuty = named(new QGroupBox(this), "Atrybuty");
+  Atrybuty = orb::named(new QGroupBox(this), "Atrybuty");
   auto* groups = new QHBoxLayout(Atrybuty);
   const auto group = [this, groups](QGroupBox*& box, const char* name, QCheckBox*& r, const char* rn, QCheckBox*& w,
                                     const char* wn, QCheckBox*& x, const char* xn) {
-    box = named(new QGroupBox(Atrybuty), name);
+    box = orb::named(new QGroupBox(Atrybuty), name);
     auto* boxes = new QVBoxLayout(box);
-    r = named(new QCheckBox(box), rn);
-    w = named(new QCheckBox(box), wn);
-    x = named(new QCheckBox(box), xn);
+    r = orb::named(new QCheckBox(box), rn);
+    w = orb::named(new QCheckBox(box), wn);
+    x = orb::named(new QCheckBox(box), xn);
     for (QCheckBox* c : {r, w, x}) boxes->addWidget(c);
     groups->addWidget(box);
   };
@@ -136,7 +131,7 @@ TForm11::TForm11(QWidget* owner)
   attributes->addWidget(Atrybuty);
   column->addLayout(attributes);
 
-  Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+  Button1 = orb::named(new QPushButton(QStringLiteral("OK"), this), "Button1");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(Button1);
