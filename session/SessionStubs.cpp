@@ -22,7 +22,3 @@ void TForm1::clearDownloadQueue() {
 // Queue add step (download queue).
 void TForm1::queueAddStep(int, bool) {}
 
-// Help, about box and the URL / e-mail dialog (help and address book).
-void TForm1::pomoc1Click() {}
-void TForm1::Oprogramie1Click() {}
-void TForm1::mail_wwwClick() {}
