@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -193,6 +195,25 @@ TEST_F(RemoteDialogs, ViewerShowsPlainTextAndSavesPrintsAndChangesFont) {
   v->FormActivate();
   EXPECT_EQ(v->Kopiuj1->text(), QStringLiteral("Kopiuj"));
   EXPECT_EQ(v->Zaznaczwszystko1->text(), QStringLiteral("Zaznacz wszystko"));
+}
+
+TEST_F(RemoteDialogs, FtpButtonDropsItsMenuBelowTheToolbar) {
+  open();
+  form->resize(900, 600);
+  form->move(40, 30);
+  form->show();
+  form->SpeedButton4->click();
+  ASSERT_TRUE(form->menu_ftp_2->isVisible());
+  const QRect frame = form->frameGeometry();
+  EXPECT_EQ(form->menu_ftp_2->pos(), QPoint(frame.left() + form->SpeedButton4->x() + 15, frame.top() + 45));
+  form->menu_ftp_2->hide();
+  // Its items run the remote commands: not connected, each says so.
+  boxes.answer(plat::mrOk).answer(plat::mrOk);
+  form->menuItem(QStringLiteral("MenuItem7"))->trigger();
+  form->menuItem(QStringLiteral("MenuItem12"))->trigger();
+  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP"));
+  EXPECT_EQ(boxes.count(), 2);
+  EXPECT_FALSE(form->menuItem(QStringLiteral("MenuItem10"))->isEnabled());
 }
 
 TEST(PrintJobTitle, CutBetweenCharactersAt255Bytes) {
