@@ -2,6 +2,7 @@
 // bar above the file list.
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <sys/stat.h>
@@ -191,8 +192,9 @@ void TForm1::siecClick() {
 }
 
 void TForm1::litery_lokalClick() {
-  // Letter-case dialog: its mode edit Edit1 := "1" (local files) comes with the dialog.
-  if (Form15) execModal(Form15);
+  if (!Form15) return;
+  Form15->Edit1->setText(QStringLiteral("1"));  // local files
+  execModal(Form15);
 }
 
 void TForm1::Szukaj_plikuClick() {
