@@ -281,6 +281,7 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
   Transfer t;
   t.session = session_;
   transfer_ = &t;
+  lastTransferAborted_ = false;
   struct Release {
     TIdFTP& f;
     Transfer& t;
@@ -374,6 +375,7 @@ void TIdFTP::DownloadToStream(const std::string& name, TStream& dest) {
 void TIdFTP::DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite) {
   Command cmd(*this);
   std::error_code ec;
+  lastTransferAborted_ = false;
   if (!canOverwrite && std::filesystem::exists(localPath, ec)) throw EIdFTPFileAlreadyExists();
   // Never written through a link: it could lead anywhere. The open refuses one as well.
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(localPath, ec)))

@@ -1,6 +1,7 @@
 #include "Listing.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringDecoder>
 
 #include "TextFile.h"
@@ -215,6 +216,15 @@ QString showServerBytes(std::string_view bytes) {
   QString text = utf8(view);
   if (!utf8.hasError()) return text;
   return plat::fromCp1250(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+QString localFileName(std::string_view serverName) {
+  if (!isPathComponent(serverName)) return QString();
+  const QString shown = showServerBytes(serverName);
+  const QByteArray local = QFile::encodeName(shown);
+  if (shown.contains(QChar(0)) || !isPathComponent(std::string_view(local.constData(), size_t(local.size()))))
+    return QString();
+  return shown;
 }
 
 }  // namespace orb

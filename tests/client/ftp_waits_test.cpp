@@ -38,30 +38,6 @@ void scriptLogin(ScriptedFtpServer& s) {
   s.passive();
 }
 
-// A name lookup that answers only when released.
-struct HeldLookup {
-  struct State {
-    std::mutex m;
-    std::condition_variable cv;
-    bool released = false;
-  };
-  std::shared_ptr<State> state = std::make_shared<State>();
-  HeldLookup() {
-    netpack::SetNameLookup([s = state](const std::string&, std::string& address) {
-      std::unique_lock<std::mutex> lock(s->m);
-      s->cv.wait_for(lock, std::chrono::seconds(30), [&] { return s->released; });
-      address = "127.0.0.1";
-      return 0;
-    });
-  }
-  ~HeldLookup() {
-    netpack::SetNameLookup(nullptr);
-    std::lock_guard<std::mutex> lock(state->m);
-    state->released = true;
-    state->cv.notify_all();
-  }
-};
-
 class FtpWaits : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,10 +72,10 @@ TEST_F(FtpWaits, LookupAndConnectEndWithinTwoIdleSlicesOfTheStop) {
   for (Wait wait : {Wait::Lookup, Wait::Connect}) {
     for (Stop stop : {Stop::Abort, Stop::Disconnect}) {
       SCOPED_TRACE(std::to_string(int(wait)) + "/" + std::to_string(int(stop)));
-      std::unique_ptr<HeldLookup> held;
+      std::unique_ptr<HeldNameLookup> held;
       TIdFTP f;
       if (wait == Wait::Lookup) {
-        held = std::make_unique<HeldLookup>();
+        held = std::make_unique<HeldNameLookup>();
         f.Host = "held.lookup.test";
         f.Port = server.port();
       } else {

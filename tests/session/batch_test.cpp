@@ -345,13 +345,14 @@ TEST_F(ScriptedBatch, AbortThroughTheWindowGoesOnWithTheNextRowInStep) {
     form->FTPWork(s, m, n);
   };
   selectRemote({QStringLiteral("big.bin"), QStringLiteral("next.txt")});
-  boxes.answer(plat::IDOK).answer(plat::mrOk);
+  boxes.answer(plat::IDOK);
   form->s_plikClick();
   ASSERT_TRUE(clicked);
-  ASSERT_EQ(boxes.count(), 2);
-  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Ściąganie plików przerwane przez użytkownika"));
-  // The stopped file is not reported as fetched.
-  EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\nbig.bin"));
+  // One box at the end: the abort, and the stopped file, not fetched.
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text,
+            QStringLiteral("Ściąganie plików przerwane przez użytkownika\r\nNie udało się ściągnąć plików:\r\nbig.bin"));
+  EXPECT_EQ(boxes.last().icon, testsupport::BoxIcon::Stop);
   EXPECT_EQ(readAll(at(QStringLiteral("next.txt"))), QByteArray("NEXT"));
   const auto after = linesAfterLogin();
   EXPECT_EQ(countLines(after, "ABOR"), 1);
@@ -366,7 +367,7 @@ TEST_F(ScriptedBatch, AbortThroughTheWindowGoesOnWithTheNextRowInStep) {
   form->FTP->OnWork = [this](TIdComponent* s, TWorkMode m, std::int64_t n) { form->FTPWork(s, m, n); };
   selectRemote({QStringLiteral("next.txt")});
   form->s_plikClick();
-  EXPECT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.count(), 1);
   EXPECT_FALSE(win->abortedByUser());
   EXPECT_FALSE(QFile::exists(record));
 }

@@ -1,11 +1,18 @@
 #include "SilentHost.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "IdTCPClient.h"
 
 SilentListener::SilentListener() {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -30,4 +37,26 @@ SilentListener::SilentListener() {
 SilentListener::~SilentListener() {
   for (int fd : fillers_) ::close(fd);
   if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+struct HeldNameLookup::State {
+  std::mutex m;
+  std::condition_variable cv;
+  bool released = false;
+};
+
+HeldNameLookup::HeldNameLookup() : state_(std::make_shared<State>()) {
+  netpack::SetNameLookup([s = state_](const std::string&, std::string& address) {
+    std::unique_lock<std::mutex> lock(s->m);
+    s->cv.wait_for(lock, std::chrono::seconds(30), [&] { return s->released; });
+    address = "127.0.0.1";
+    return 0;
+  });
+}
+
+HeldNameLookup::~HeldNameLookup() {
+  netpack::SetNameLookup(nullptr);
+  std::lock_guard<std::mutex> lock(state_->m);
+  state_->released = true;
+  state_->cv.notify_all();
 }
