@@ -266,11 +266,6 @@ void TForm1::s_plikClick() {
   }
   if (plat::terminated()) return;
 
-  progressBatchBegin(BatchKind::Transfer,
-                     pl ? QStringLiteral("Ściąganie plików. Proszę Czekać...") : QStringLiteral("Dowland files. Please Wait..."));
-  processMessages();
-  if (plat::terminated()) return;
-
   // "Przerwij" fails the file whose transfer it cut. Pressed between transfers (TYPE, SIZE, the
   // final reply of a file received whole) it stops the batch at the next file. The batch then
   // ends with the one box that says so.
@@ -287,6 +282,11 @@ void TForm1::s_plikClick() {
       if (Form13) Form13->DeferAbortBox(false);
     }
   } unwatch{abortWatch};
+
+  progressBatchBegin(BatchKind::Transfer,
+                     pl ? QStringLiteral("Ściąganie plików. Proszę Czekać...") : QStringLiteral("Dowland files. Please Wait..."));
+  processMessages();
+  if (plat::terminated()) return;
 
   QStringList failed;
   bool windowOpen = true;
