@@ -202,6 +202,32 @@ TEST_F(FtpWaits, LastTransferAbortedTellsACutRetrievalFromAWholeOne) {
   expectInStep();
 }
 
+TEST_F(FtpWaits, AbortOfAListingThatNeverEndsReturnsWithinTwoIdleSlices) {
+  Transfer t;
+  t.data = "-rw-r--r-- 1 0 0 3 Dec 15 02:19 first\r\n";
+  t.holdOpen = true;  // more is always about to come
+  server.onTransfer("list", t);
+  server.on("ABOR", "226 ABOR successful.\r\n");
+  ftp.ConnectAndLogin();
+  int idles = 0, stoppedAt = -1;
+  bool data = false;
+  ftp.OnWork = [&](TIdComponent*, TWorkMode, int64_t) { data = true; };
+  netpack::SetIdleHook([&] {
+    ++idles;
+    if (data && stoppedAt < 0) {
+      stoppedAt = idles;
+      ftp.AbortTransfer();
+    }
+  });
+  std::vector<std::string> dest;
+  EXPECT_THROW(ftp.ListDirectory(dest, "", true), EIdConnClosedGracefully);
+  netpack::SetIdleHook(nullptr);
+  ASSERT_GT(stoppedAt, 0);
+  EXPECT_LE(idles - stoppedAt, 2);
+  ftp.OnWork = nullptr;
+  expectInStep();
+}
+
 // ---- Replies
 
 TEST_F(FtpWaits, MultiLineRepliesEndOnlyAtTheirCodeAndABlank) {

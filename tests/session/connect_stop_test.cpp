@@ -164,4 +164,14 @@ TEST_F(ConnectStop, ListingPastTheCeilingShowsTheBoxAndKeepsTheSession) {
   }
 }
 
+// A window whose construction fails lets its remote list go without anything hearing it (the
+// sanitizer build reports a handler of the half-destroyed window).
+TEST_F(ConnectStop, AWindowWhoseConstructionFailsGoesQuietly) {
+  writeSettings(polishSettings(0));
+  write(QStringLiteral("pas.dat"), {"secret"});
+  onModal[QStringLiteral("Form14")] = [] { throw std::runtime_error("the prompt failed"); };
+  EXPECT_THROW(makeForm(), std::runtime_error);
+  EXPECT_EQ(Form1, nullptr);
+}
+
 }  // namespace
