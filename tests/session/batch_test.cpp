@@ -108,6 +108,16 @@ class BatchBase : public ShellTest {
     ASSERT_EQ(n, captions.size());
   }
   QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
+  // The folder upload of the local folder `folder`, highlighted in the folder list.
+  void uploadFolder(const QString& folder) {
+  form->katalog->reread();
+  int row = -1;
+  for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
+    if (form->katalog->entryName(i) == folder) row = i;
+  ASSERT_GE(row, 0);
+  form->katalog->setCurrentRow(row);
+  form->kat_wyslijClick();
+  }
 
   QTemporaryDir local;
   QString localDir;
@@ -190,13 +200,7 @@ TEST_P(RealBatch, FolderUploadCreatesTheDirectoryUnderItsWholeName) {
   writeFile(at(folder + QLatin1Char('/') + kBlank), pattern(40000, 5));
   writeFile(at(folder + QLatin1Char('/') + kPolish), pattern(1, 6));
   start();
-  form->katalog->reread();
-  int row = -1;
-  for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
-    if (form->katalog->entryName(i) == folder) row = i;
-  ASSERT_GE(row, 0);
-  form->katalog->setCurrentRow(row);
-  form->kat_wyslijClick();
+  ASSERT_NO_FATAL_FAILURE(uploadFolder(folder));
   EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
   const QString remoteDir = rootDir + QLatin1Char('/') + folder;
   EXPECT_EQ(readAll(remoteDir + QLatin1Char('/') + kBlank), pattern(40000, 5));
@@ -676,13 +680,7 @@ TEST_F(ScriptedBatch, FolderUploadGoesOnWhateverFormThePwdReplyTakes) {
     writeFile(at(folder + QStringLiteral("/f.txt")), "x");
     if (!form) connect();
     else ASSERT_TRUE(form->katalog->setDirectory(localDir));
-    form->katalog->reread();
-    int row = -1;
-    for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
-      if (form->katalog->entryName(i) == folder) row = i;
-    ASSERT_GE(row, 0);
-    form->katalog->setCurrentRow(row);
-    form->kat_wyslijClick();
+    ASSERT_NO_FATAL_FAILURE(uploadFolder(folder));
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
     EXPECT_EQ(countLines(server.lines(), "STOR f.txt"), ++stores);
   }
