@@ -1,5 +1,6 @@
 // Prints how long a 100,000-line listing takes to parse, and to show in the main window's remote
-// list (directory change, parse, rows, sorted rebuild), with the memory it adds.
+// list (directory change, the client's split as the bytes arrive, parse, rows, sorted rebuild),
+// with the memory it adds; then a 2,000,000-line listing (the client's ceiling) with its peak.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,55 +11,84 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "App.h"
 #include "AppDialogs.h"
 #include "Form1.h"
+#include "IdFTP.h"
 #include "Listing.h"
 
 namespace {
 
 constexpr int kLines = 100000;
+constexpr int kCeilingLines = 2000000;
+
+std::string listingLine(int i, int lines) {
+  if (i == 0) return "total 400000";
+  const bool dir = i % 10 == 0;
+  const std::string size = std::to_string(int64_t(i) * 7919 * (i % 3 == 0 ? 100000 : 1));
+  std::string line = dir ? "drwxr-xr-x    2 1000     1000     " : "-rw-r--r--    1 ftp      ftp      ";
+  line += std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size;
+  line += i % 2 ? " Dec 15 02:19 " : " Jan  5  2004 ";
+  // Some names in UTF-8 and some in Windows-1250, as servers send them.
+  const char* stem = i % 7 == 0 ? "2019 report " : i % 11 == 0 ? "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 " : i % 13 == 0 ? "\xbf\xf3\xb3w " : "file ";
+  line += stem + std::to_string((int64_t(i) * 7907) % lines) + (dir ? "" : ".txt");
+  return line;
+}
 
 std::vector<std::string> makeListing() {
   std::vector<std::string> lines;
-  lines.reserve(kLines + 1);
-  lines.push_back("total 400000");
-  for (int i = 1; i < kLines; ++i) {
-    const bool dir = i % 10 == 0;
-    const std::string size = std::to_string(int64_t(i) * 7919 * (i % 3 == 0 ? 100000 : 1));
-    std::string line = dir ? "drwxr-xr-x    2 1000     1000     " : "-rw-r--r--    1 ftp      ftp      ";
-    line += std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size;
-    line += i % 2 ? " Dec 15 02:19 " : " Jan  5  2004 ";
-    // Some names in UTF-8 and some in Windows-1250, as servers send them.
-    const char* stem = i % 7 == 0 ? "2019 report " : i % 11 == 0 ? "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 " : i % 13 == 0 ? "\xbf\xf3\xb3w " : "file ";
-    line += stem + std::to_string((i * 7907) % kLines) + (dir ? "" : ".txt");
-    lines.push_back(line);
-  }
+  lines.reserve(kLines);
+  for (int i = 0; i < kLines; ++i) lines.push_back(listingLine(i, kLines));
   return lines;
 }
 
-// Serves one directory with the listing, without a network.
+// Serves one directory of `lines` lines, without a network: the listing's bytes go through the
+// client's split in chunks of a data connection's size, as they would arrive.
 class ListingFtp : public TIdFTP {
  public:
-  explicit ListingFtp(std::vector<std::string> listing) : listing_(std::move(listing)) { SetTransferTypeStored(ftASCII); }
+  explicit ListingFtp(int lines) : lines_(lines), line_([lines](int i) { return listingLine(i, lines); }) {
+    SetTransferTypeStored(ftASCII);
+  }
+  explicit ListingFtp(std::vector<std::string> listing)
+      : lines_(int(listing.size())),
+        line_([listing = std::make_shared<std::vector<std::string>>(std::move(listing))](int i) { return (*listing)[size_t(i)]; }) {
+    SetTransferTypeStored(ftASCII);
+  }
   bool Connected() override { return true; }
   void Disconnect() override {}
   void ChangeDirectory(const std::string&) override {}
   std::string QueryCurrentDirectory() override { return "/"; }
-  void ListDirectory(std::vector<std::string>& dest, const std::string&, bool) override { dest = listing_; }
+  void ListDirectory(std::vector<std::string>& dest, const std::string&, bool) override {
+    TListingLines split(MaxListingLines, MaxListingBytes, [] {});
+    std::string chunk;
+    for (int i = 0; i < lines_; ++i) {
+      chunk += line_(i);
+      chunk += "\r\n";
+      if (chunk.size() >= size_t(DataBufferSize)) {
+        split.Write(chunk.data(), size_t(DataBufferSize));
+        chunk.erase(0, size_t(DataBufferSize));
+      }
+    }
+    split.Write(chunk.data(), chunk.size());
+    if (split.TooLarge()) throw EIdFTPListingTooLarge();
+    dest = split.Take();
+  }
 
  private:
-  std::vector<std::string> listing_;
+  int lines_;
+  std::function<std::string(int)> line_;
 };
 
-long residentKb() {
+long statusKb(const char* name) {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == name) {
       long kb = 0;
       status >> kb;
       return kb;
@@ -67,6 +97,11 @@ long residentKb() {
   }
   return 0;
 }
+
+long residentKb() { return statusKb("VmRSS:"); }
+
+// The peak resident size starts again from the current one.
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Bytes the heap holds in use (what freed memory kept resident does not count).
 long heapKb() {
@@ -98,7 +133,7 @@ int main(int argc, char** argv) {
   TForm1 form;
   form.resize(1000, 700);
   form.show();
-  form.FTP = std::make_unique<ListingFtp>(listing);
+  form.FTP = std::make_unique<ListingFtp>(kLines);
   // The remote list as a connected session shows it.
   form.ftp_lista->hide();
   form.l3->show();
@@ -171,6 +206,23 @@ int main(int argc, char** argv) {
   form.l3->clear();
   QCoreApplication::processEvents();
   std::printf("clear: %.1f ms\n", ms(t));
+
+  // The largest listing the client takes.
+  form.FTP = std::make_unique<ListingFtp>(kCeilingLines);
+  QCoreApplication::processEvents();
+  malloc_trim(0);
+  const long base = residentKb();
+  resetPeakResident();
+  t.restart();
+  form.ChageDir(QStringLiteral("/"));
+  form.Statusy();
+  QCoreApplication::processEvents();
+  const double bigMs = ms(t);
+  const long peak = statusKb("VmHWM:");
+  std::printf("show: %d rows in %.1f ms, peak %ld MB resident (+%ld MB over the %ld MB before)\n",
+              form.l3->topLevelItemCount(), bigMs, peak / 1024, (peak - base) / 1024, base / 1024);
+  form.ListBox1->clear();
+  form.l3->clear();
   plat::setProgramFolder(QString());
   return 0;
 }

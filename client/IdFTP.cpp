@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
 TIdFTP::TIdFTP() {
   Port = 21;
@@ -21,7 +23,10 @@ TIdFTP::Command::Command(TIdFTP& ftp) : ftp_(ftp) {
   }
 }
 
-TIdFTP::Command::~Command() { ftp_.busy_ = false; }
+TIdFTP::Command::~Command() {
+  ftp_.busy_ = false;
+  ftp_.ClearReplyWaitLimit();
+}
 
 std::string ExtractQuotedPath(const std::string& text) {
   size_t first = text.find('"');
@@ -33,6 +38,11 @@ std::string ExtractQuotedPath(const std::string& text) {
 
 void TIdFTP::ConnectAndLogin(bool autoLogin) {
   Command cmd(*this);
+  struct LoggingIn {
+    bool& f;
+    ~LoggingIn() { f = false; }
+  } loggingIn{loggingIn_};
+  loggingIn_ = true;
   try {
     Connect();
     GetResponse({220});
@@ -116,17 +126,15 @@ int64_t TIdFTP::QueryFileSize(const std::string& name) {
     joined += LastCmdResult().Lines[i];
   }
   joined = IdTrim(joined);
-  size_t blank = joined.find(' ');
-  if (blank != std::string::npos) joined.erase(0, blank + 1);
-  // Whole text must be a decimal number in the signed 64-bit range.
-  if (joined.empty()) return -1;
-  size_t i = (joined[0] == '+' || joined[0] == '-') ? 1 : 0;
-  if (i == joined.size()) return -1;
-  for (size_t k = i; k < joined.size(); ++k)
-    if (joined[k] < '0' || joined[k] > '9') return -1;
+  // "213 " and a decimal number in the signed 64-bit range, nothing else.
+  if (joined.size() < 5 || joined.compare(0, 4, "213 ") != 0) return -1;
+  const std::string digits = IdTrim(joined.substr(4));
+  if (digits.empty()) return -1;
+  for (char c : digits)
+    if (c < '0' || c > '9') return -1;
   errno = 0;
   char* end = nullptr;
-  long long v = std::strtoll(joined.c_str(), &end, 10);
+  long long v = std::strtoll(digits.c_str(), &end, 10);
   if (errno == ERANGE || *end != '\0') return -1;
   return v;
 }
@@ -273,14 +281,17 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
   Transfer t;
   t.session = session_;
   transfer_ = &t;
+  lastTransferAborted_ = false;
   struct Release {
     TIdFTP& f;
+    Transfer& t;
     ~Release() {
+      f.lastTransferAborted_ = t.cut;
       f.transfer_ = nullptr;
       f.DataConnection = nullptr;
       f.dataOwned_.reset();
     }
-  } release{*this};
+  } release{*this, t};
   const TIdReplyCodes accepted = source && Passive ? TIdReplyCodes{110, 125, 150} : TIdReplyCodes{125, 150};
   auto readCommandReply = [&] {
     const int code = GetResponse({});
@@ -300,6 +311,8 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
       TStream& dest = sink();
       DataConnection->ReadStream(dest);
     }
+    // A retrieval cut between two chunks ends here too: it did not move all its data.
+    t.dataDone = !t.cut;
   };
   try {
     if (Passive) {
@@ -362,7 +375,11 @@ void TIdFTP::DownloadToStream(const std::string& name, TStream& dest) {
 void TIdFTP::DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite) {
   Command cmd(*this);
   std::error_code ec;
+  lastTransferAborted_ = false;
   if (!canOverwrite && std::filesystem::exists(localPath, ec)) throw EIdFTPFileAlreadyExists();
+  // Never written through a link: it could lead anywhere. The open refuses one as well.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(localPath, ec)))
+    throw EIdException("Destination is a symbolic link: " + localPath);
   std::unique_ptr<TFileStream> file;
   transfer(
       "retr " + name,
@@ -373,23 +390,67 @@ void TIdFTP::DownloadToFile(const std::string& name, const std::string& localPat
       nullptr);
 }
 
+void TListingLines::add(std::string line) {
+  if (lines_.size() >= maxLines_) {
+    tooLarge_ = true;
+    return;
+  }
+  lines_.push_back(std::move(line));
+}
+
+void TListingLines::Write(const char* buf, size_t len) {
+  if (tooLarge_) return;
+  bytes_ += int64_t(len);
+  if (bytes_ > maxBytes_) tooLarge_ = true;
+  const char* const stop = buf + len;
+  while (!tooLarge_ && buf < stop) {
+    const char* lf = static_cast<const char*>(std::memchr(buf, '\n', size_t(stop - buf)));
+    if (!lf) {
+      partial_.append(buf, size_t(stop - buf));
+      break;
+    }
+    std::string line;
+    if (partial_.empty()) {
+      line.assign(buf, size_t(lf - buf));
+    } else {
+      line = std::move(partial_);
+      partial_.clear();
+      line.append(buf, size_t(lf - buf));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    add(std::move(line));
+    buf = lf + 1;
+  }
+  if (tooLarge_) {
+    lines_ = {};
+    partial_ = {};
+    if (auto cb = std::exchange(onTooLarge_, nullptr)) cb();
+  }
+}
+
+std::vector<std::string> TListingLines::Take() {
+  if (!tooLarge_ && !partial_.empty()) {
+    add(std::move(partial_));
+    partial_.clear();
+  }
+  std::vector<std::string> out = std::move(lines_);
+  lines_ = {};
+  return out;
+}
+
 void TIdFTP::ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details) {
   Command cmd(*this);
-  TMemoryStream text;
-  transfer(IdTrim((details ? "list " : "nlst ") + spec), [&]() -> TStream& { return text; }, nullptr);
-  std::vector<std::string> lines;
-  const std::string& all = text.Data();
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t lf = all.find('\n', start);
-    size_t end = lf == std::string::npos ? all.size() : lf;
-    size_t len = end - start;
-    if (lf != std::string::npos && len > 0 && all[end - 1] == '\r') --len;
-    lines.push_back(all.substr(start, len));
-    if (lf == std::string::npos) break;
-    start = lf + 1;
+  // Past the ceiling the listing is aborted like one the user stops, so its replies are read.
+  TListingLines lines(MaxListingLines, MaxListingBytes, [this] { AbortTransfer(); });
+  try {
+    transfer(IdTrim((details ? "list " : "nlst ") + spec), [&]() -> TStream& { return lines; }, nullptr);
+  } catch (...) {
+    if (lines.TooLarge()) throw EIdFTPListingTooLarge();
+    throw;
   }
-  dest = std::move(lines);
+  std::vector<std::string> got = lines.Take();
+  if (lines.TooLarge()) throw EIdFTPListingTooLarge();
+  dest = std::move(got);
 }
 
 void TIdFTP::UploadFromStream(TStream& source, const std::string& remoteName, bool append) {
@@ -404,6 +465,12 @@ void TIdFTP::UploadFromFile(const std::string& localPath, const std::string& rem
 }
 
 void TIdFTP::AbortTransfer() {
+  // A login in progress has no transfer to stop: the attempt ends.
+  if (loggingIn_) {
+    Disconnect();
+    return;
+  }
+  if (transfer_ && !transfer_->dataDone) transfer_->cut = true;
   if (Connected()) {
     try {
       WriteLn("ABOR");
@@ -414,6 +481,8 @@ void TIdFTP::AbortTransfer() {
     } catch (const EIdException&) {
       // A broken control connection is noticed by the next command.
     }
+    // The reply being waited for, and those the abort adds, come within their limit or never.
+    if (busy_) LimitReplyWaits(OwedReplyTimeoutMs);
   }
   DropDataConnection();
 }

@@ -26,6 +26,39 @@ class EIdFTPBusy : public EIdException {
   EIdFTPBusy() : EIdException("Busy: another server command is running.") {}
 };
 
+// A listing past the ceiling of lines or bytes: it was aborted, the session stays in step.
+class EIdFTPListingTooLarge : public EIdException {
+ public:
+  EIdFTPListingTooLarge() : EIdException("The listing is too large.") {}
+};
+
+// A listing as it arrives, split into lines at LF (a CR before it dropped); the last line may
+// end without one. Past `maxLines` lines or `maxBytes` bytes it lets everything go, calls
+// `onTooLarge` once and takes nothing more.
+class TListingLines : public TStream {
+ public:
+  TListingLines(size_t maxLines, int64_t maxBytes, std::function<void()> onTooLarge)
+      : maxLines_(maxLines), maxBytes_(maxBytes), onTooLarge_(std::move(onTooLarge)) {}
+  size_t Read(char*, size_t) override { return 0; }
+  void Write(const char* buf, size_t len) override;
+  int64_t Size() override { return bytes_; }
+  int64_t Position() override { return bytes_; }
+  void Seek(int64_t) override {}
+  bool TooLarge() const { return tooLarge_; }
+  // The lines, the unended last one included; the stream is empty afterwards.
+  std::vector<std::string> Take();
+
+ private:
+  void add(std::string line);
+  size_t maxLines_;
+  int64_t maxBytes_;
+  std::function<void()> onTooLarge_;
+  std::vector<std::string> lines_;
+  std::string partial_;
+  int64_t bytes_ = 0;
+  bool tooLarge_ = false;
+};
+
 class TIdFTP : public TIdTCPClient {
  public:
   TIdFTP();
@@ -62,12 +95,19 @@ class TIdFTP : public TIdTCPClient {
   void DownloadToStream(const std::string& name, TStream& dest);
   // Creates or truncates the local file only once the server accepted the retrieval.
   virtual void DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite);
-  // "list"/"nlst" + spec; dest receives the listing's lines (CR LF or LF ended), as bytes.
+  // "list"/"nlst" + spec; dest receives the listing's lines (CR LF or LF ended), as bytes, split
+  // as they arrive. Past MaxListingLines lines or MaxListingBytes bytes the listing is aborted
+  // and EIdFTPListingTooLarge raised once its replies are read; dest is then left as it was.
   virtual void ListDirectory(std::vector<std::string>& dest, const std::string& spec, bool details);
   void UploadFromStream(TStream& source, const std::string& remoteName, bool append);
   virtual void UploadFromFile(const std::string& localPath, const std::string& remoteName, bool append);
-  // Writes "ABOR" (when connected) without waiting, then drops the data connection.
+  // Writes "ABOR" (when connected) without waiting, then drops the data connection. A reply
+  // being waited for meanwhile is waited for at most OwedReplyTimeoutMs from then on (the session
+  // is disconnected when it does not come). During ConnectAndLogin it ends the attempt instead.
   virtual void AbortTransfer();
+  // True when the last transfer was stopped by AbortTransfer before all its data had moved (a
+  // retrieval cut between two chunks ends without an error).
+  bool LastTransferAborted() const { return lastTransferAborted_; }
   // Closes the data connection's socket at once, when one is open.
   virtual void DropDataConnection();
 
@@ -85,6 +125,9 @@ class TIdFTP : public TIdTCPClient {
   static constexpr int DataBufferSize = 32768;
   // Replies still owed on the control connection (read before the next command).
   int OwedReplies() const { return owedReplies_ + owedCommandReply_; }
+  // Ceiling of one listing.
+  size_t MaxListingLines = 2000000;
+  int64_t MaxListingBytes = int64_t(256) * 1024 * 1024;
 
  protected:
   // Marks the object busy for one server command; raises EIdFTPBusy when it already is.
@@ -104,6 +147,8 @@ class TIdFTP : public TIdTCPClient {
   struct Transfer {
     enum Stage { NotSent, CommandSent, FinalOwed, Done } stage = NotSent;
     int abors = 0;  // ABOR lines written during it
+    bool dataDone = false;  // all its data moved
+    bool cut = false;       // aborted before that
     unsigned session = 0;
   };
   using OpenSink = std::function<TStream&()>;
@@ -127,6 +172,8 @@ class TIdFTP : public TIdTCPClient {
 
   TIdFTPTransferType transferType_ = ftBinary;
   bool busy_ = false;
+  bool loggingIn_ = false;
+  bool lastTransferAborted_ = false;
 };
 
 // Text between the first two double quotes; empty when there are fewer than two.

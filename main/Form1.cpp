@@ -190,13 +190,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
-TForm1::~TForm1() {
-  // The remote list's rows go before its widget does: nothing may hear the widget empty itself.
-  l3->model()->disconnect(this);
-  releaseComponents();
-}
+TForm1::~TForm1() { releaseComponents(); }
 
 void TForm1::releaseComponents() {
+  // The remote list's rows go before its widget does: nothing may hear the widget empty itself.
+  if (l3) l3->model()->disconnect(this);
   // The client may report its disconnection while it goes; nothing of this window hears it then.
   if (FTP) {
     FTP->OnStatus = nullptr;
@@ -765,6 +763,7 @@ void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
 
 void TForm1::zamknijClick() {
   if (!FTP->Connected()) {
+    if (FTP->Connecting()) FTP->Disconnect();  // an attempt in progress ends with the program
     rozmiary_zapis();
     plat::terminate();
     return;
@@ -807,6 +806,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
-  // Closing the main window ends the program.
+  // Closing the main window ends the program, and an attempt to connect still in progress.
+  if (FTP && FTP->Connecting()) FTP->Disconnect();
   plat::terminate();
 }

@@ -54,99 +54,99 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   // ---- Top band
-  TPanel* Panel1;
-  QFrame* ToolBar1;
-  TToolButton* pol2;
-  TToolButton* roz2;
-  TToolButton* stop;
-  TToolButton* Ustawienia2;
-  TToolButton* opcje;
-  TToolButton* SpeedButton4;
-  TToolButton* pomoc;
-  TToolButton* zamknij;
-  QLabel* Label3;
-  QLabel* Label2;
-  QLabel* Label1;
-  QLabel* lbl_haslo;
-  QLineEdit* FTpServer;
-  QLineEdit* UserID;
-  QLineEdit* Password2;
-  QLineEdit* CurrentDirEdit;
-  TToolButton* dynamik;
-  TToolButton* statystyka;
+  TPanel* Panel1 = nullptr;
+  QFrame* ToolBar1 = nullptr;
+  TToolButton* pol2 = nullptr;
+  TToolButton* roz2 = nullptr;
+  TToolButton* stop = nullptr;
+  TToolButton* Ustawienia2 = nullptr;
+  TToolButton* opcje = nullptr;
+  TToolButton* SpeedButton4 = nullptr;
+  TToolButton* pomoc = nullptr;
+  TToolButton* zamknij = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lbl_haslo = nullptr;
+  QLineEdit* FTpServer = nullptr;
+  QLineEdit* UserID = nullptr;
+  QLineEdit* Password2 = nullptr;
+  QLineEdit* CurrentDirEdit = nullptr;
+  TToolButton* dynamik = nullptr;
+  TToolButton* statystyka = nullptr;
   // Hidden edits and check boxes that serve as shared variables.
-  QLineEdit* edit_port;
-  QLineEdit* kopia_ftp;
-  QLineEdit* kopia_ures;
-  QLineEdit* kopia_haslo;
-  QLineEdit* kopia_dir;
-  QLineEdit* spr2;
-  QCheckBox* pasywny;
-  QCheckBox* trasa;
+  QLineEdit* edit_port = nullptr;
+  QLineEdit* kopia_ftp = nullptr;
+  QLineEdit* kopia_ures = nullptr;
+  QLineEdit* kopia_haslo = nullptr;
+  QLineEdit* kopia_dir = nullptr;
+  QLineEdit* spr2 = nullptr;
+  QCheckBox* pasywny = nullptr;
+  QCheckBox* trasa = nullptr;
 
   // ---- Left panel: the local computer
-  TPanel* Panel2;
-  TPanel* Panel6;
-  TPanel* Panel8;
-  TToolButton* siec;
-  TDriveComboBox* dysk;
-  TDirectoryListBox* katalog;
-  TStatusBar* Status_kat;
-  TSplitter* Splitter2;
-  TPanel* Panel4;
-  TPanel* Panel7;
-  TFileListBox* pliki;
-  TStatusBar* status_lokal;
-  QFrame* ToolBar2;
-  TToolButton* f2;
-  TToolButton* M2;
-  TToolButton* s2;
-  TToolButton* p2;
-  TToolButton* mu2;
-  TToolButton* U2;
-  TToolButton* Pr2;
-  TToolButton* In2;
-  TToolButton* W2;
-  TToolButton* kont;
+  TPanel* Panel2 = nullptr;
+  TPanel* Panel6 = nullptr;
+  TPanel* Panel8 = nullptr;
+  TToolButton* siec = nullptr;
+  TDriveComboBox* dysk = nullptr;
+  TDirectoryListBox* katalog = nullptr;
+  TStatusBar* Status_kat = nullptr;
+  TSplitter* Splitter2 = nullptr;
+  TPanel* Panel4 = nullptr;
+  TPanel* Panel7 = nullptr;
+  TFileListBox* pliki = nullptr;
+  TStatusBar* status_lokal = nullptr;
+  QFrame* ToolBar2 = nullptr;
+  TToolButton* f2 = nullptr;
+  TToolButton* M2 = nullptr;
+  TToolButton* s2 = nullptr;
+  TToolButton* p2 = nullptr;
+  TToolButton* mu2 = nullptr;
+  TToolButton* U2 = nullptr;
+  TToolButton* Pr2 = nullptr;
+  TToolButton* In2 = nullptr;
+  TToolButton* W2 = nullptr;
+  TToolButton* kont = nullptr;
 
-  TSplitter* Splitter1;
+  TSplitter* Splitter1 = nullptr;
 
   // ---- Right panel
-  TPanel* panel_ftp;
-  TPanel* Panel5;
-  TToolButton* SpeedButton1;
-  QLineEdit* szukaj;
-  QCheckBox* szukaj_cale;
-  QTreeWidget* ftp_lista;
-  TSplitter* Splitter3;
-  QTreeWidget* l3;
-  TStatusBar* status_ftp;
-  QListWidget* ListBox2;
-  QListWidget* ListBox1;
-  QListWidget* lista_bufor;
-  QListWidget* lista_bufor2;
-  QListWidget* lista_bufor3;
-  QTextEdit* edit_drukuj;
+  TPanel* panel_ftp = nullptr;
+  TPanel* Panel5 = nullptr;
+  TToolButton* SpeedButton1 = nullptr;
+  QLineEdit* szukaj = nullptr;
+  QCheckBox* szukaj_cale = nullptr;
+  QTreeWidget* ftp_lista = nullptr;
+  TSplitter* Splitter3 = nullptr;
+  QTreeWidget* l3 = nullptr;
+  TStatusBar* status_ftp = nullptr;
+  QListWidget* ListBox2 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QListWidget* lista_bufor = nullptr;
+  QListWidget* lista_bufor2 = nullptr;
+  QListWidget* lista_bufor3 = nullptr;
+  QTextEdit* edit_drukuj = nullptr;
 
   // ---- Bottom: the log panel
-  TPanel* Panel3;
-  TLogList* memo1;
-  TStatusBar* StatusBar1;
+  TPanel* Panel3 = nullptr;
+  TLogList* memo1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
 
   // ---- Components
-  QTimer* Timer1;
+  QTimer* Timer1 = nullptr;
   std::unique_ptr<TIdLogDebug> IdLogDebug1;
   std::unique_ptr<TIdFTP> FTP;
 
   // ---- Popup menus (their items are found by name)
-  QMenu* menu_servery;
-  QMenu* menu_help;
-  QMenu* menu_ftp;
-  QMenu* menu_ftp_2;
-  QMenu* menu_pliki;
-  QMenu* menu_katalog;
-  QMenu* menu_logi;
-  QMenu* Menu_tray;
+  QMenu* menu_servery = nullptr;
+  QMenu* menu_help = nullptr;
+  QMenu* menu_ftp = nullptr;
+  QMenu* menu_ftp_2 = nullptr;
+  QMenu* menu_pliki = nullptr;
+  QMenu* menu_katalog = nullptr;
+  QMenu* menu_logi = nullptr;
+  QMenu* Menu_tray = nullptr;
   // A menu item of the window by name; nullptr when there is none.
   QAction* menuItem(const QString& name) const;
 
@@ -271,8 +271,11 @@ class TForm1 : public QMainWindow {
   // Caption of a raw line: its parsed name, shown decoded.
   QString filtruj(const std::string& line) const;
   void GetNameFromDirLine(const std::string& line, bool& isDirectory, std::string& name) const;
-  // ChageDir with the directory as bytes (a name from the listing goes back as it came).
-  void ChageDirBytes(const std::string& dir);
+  // ChageDir with the directory as bytes (a name from the listing goes back as it came). True
+  // when that directory itself was entered and listed.
+  bool ChageDirBytes(const std::string& dir);
+  // A listing past the client's ceiling: the error box, and the lists emptied (the session stays).
+  void listingTooLargeBox();
   void l3DblClick();
   void CofnijClick();
   void Odwie1Click();
@@ -298,12 +301,12 @@ class TForm1 : public QMainWindow {
  public:
   // ---- Local panel
   // The button bar Panel7 above pliki, from the left.
-  TToolButton* filtr;
-  TToolButton* ran2;
-  TToolButton* SpeedButton3;
-  TToolButton* SpeedButton2;
-  TToolButton* wyslij_pliki;
-  TToolButton* litery_lokal;
+  TToolButton* filtr = nullptr;
+  TToolButton* ran2 = nullptr;
+  TToolButton* SpeedButton3 = nullptr;
+  TToolButton* SpeedButton2 = nullptr;
+  TToolButton* wyslij_pliki = nullptr;
+  TToolButton* litery_lokal = nullptr;
   // batch_count := number of selected entries of pliki; true when there is at least one.
   bool zaznaczone_pliki();
   // The shown folder, and a snapshot of the selected files in list order (name, full path,

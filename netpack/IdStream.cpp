@@ -28,7 +28,7 @@ static EIdException fileError(const std::string& what, const std::string& path) 
 
 TFileStream::TFileStream(const std::string& path, Mode mode) {
   fd_ = mode == OpenRead ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
-                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd_ < 0) throw fileError(mode == OpenRead ? "Cannot open file" : "Cannot create file", path);
 }
 

@@ -34,7 +34,8 @@ class TMemoryStream : public TStream {
 class TFileStream : public TStream {
  public:
   enum Mode { OpenRead, Create };
-  // OpenRead shares the file with other writers; Create truncates or creates it.
+  // OpenRead shares the file with other writers; Create truncates or creates it, never through
+  // a symbolic link.
   TFileStream(const std::string& path, Mode mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;

@@ -30,22 +30,46 @@ struct Lookup {
 };
 }  // namespace
 
+namespace {
+int systemLookup(const std::string& host, std::string& address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* res = nullptr;
+  int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &res);
+  if (rc == 0 && res) {
+    char buf[INET_ADDRSTRLEN] = {0};
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr, buf, sizeof buf);
+    address = buf;
+  }
+  if (res) ::freeaddrinfo(res);
+  return rc;
+}
+
+std::mutex lookupMutex;
+netpack::NameLookup& lookupRef() {
+  static netpack::NameLookup lookup;
+  return lookup;
+}
+}  // namespace
+
+void netpack::SetNameLookup(NameLookup lookup) {
+  std::lock_guard<std::mutex> lock(lookupMutex);
+  lookupRef() = std::move(lookup);
+}
+
 std::string ResolveHost(const std::string& host, const bool* aborted) {
   auto job = std::make_shared<Lookup>();
+  netpack::NameLookup lookup;
+  {
+    std::lock_guard<std::mutex> lock(lookupMutex);
+    lookup = lookupRef();
+  }
+  if (!lookup) lookup = systemLookup;
   // The lookup thread owns a share of the state, so an abandoned lookup ends harmlessly.
-  std::thread([job, host] {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &res);
+  std::thread([job, host, lookup] {
     std::string addr;
-    if (rc == 0 && res) {
-      char buf[INET_ADDRSTRLEN] = {0};
-      ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr, buf, sizeof buf);
-      addr = buf;
-    }
-    if (res) ::freeaddrinfo(res);
+    const int rc = lookup(host, addr);
     std::lock_guard<std::mutex> lock(job->m);
     job->done = true;
     job->error = rc == 0 && addr.empty() ? EAI_NONAME : rc;

@@ -1,5 +1,6 @@
 #pragma once
 // Outgoing TCP connection: resolves the host off the UI thread, connects without blocking it.
+#include <functional>
 #include <string>
 
 #include "IdTCPConnection.h"
@@ -12,6 +13,8 @@ class TIdTCPClient : public TIdTCPConnection {
 
   // Raises EIdAlreadyConnected when open; on failure the socket is closed before raising.
   virtual void Connect();
+  // True while Connect resolves the name or waits for the TCP connect.
+  bool Connecting() const { return connecting_; }
 
  protected:
   void AbortPending() override;
@@ -25,3 +28,10 @@ class TIdTCPClient : public TIdTCPConnection {
 // Raises EIdHostNotFound when it does not resolve; `aborted` is polled after each slice.
 std::string ResolveHost(const std::string& host, const bool* aborted = nullptr);
 bool IsDottedAddress(const std::string& host);
+
+namespace netpack {
+// The name lookup ResolveHost runs on its thread: 0 and the dotted address, or a resolver error
+// code. Tests put in one of their own; an empty function restores the system's.
+using NameLookup = std::function<int(const std::string& host, std::string& address)>;
+void SetNameLookup(NameLookup lookup);
+}  // namespace netpack

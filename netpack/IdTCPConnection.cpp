@@ -83,12 +83,23 @@ void TIdTCPConnection::WriteLn(const std::string& text) {
 bool TIdTCPConnection::FillBuffer() {
   auto s = socket_;
   if (!s || !s->open()) return false;
-  while (readDeadlineMs_ != 0) {
+  // Every slice re-reads the limits: a handler run by the idle hook may set one meanwhile.
+  for (;;) {
     if (!s->open()) return false;
-    int64_t left = readDeadlineMs_ - nowMs();
-    if (left <= 0) throw EIdReadTimeout();
+    int64_t slice = netpack::IdleSliceMs;
+    if (readDeadlineMs_ != 0 || abortDeadlineMs_ != 0) {
+      const int64_t now = nowMs();
+      if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= now) {
+        abortDeadlineMs_ = 0;
+        Disconnect();
+        throw EIdReadTimeout();
+      }
+      if (readDeadlineMs_ != 0 && readDeadlineMs_ <= now) throw EIdReadTimeout();
+      for (int64_t d : {readDeadlineMs_, abortDeadlineMs_})
+        if (d != 0) slice = std::min(slice, d - now);
+    }
     pollfd p{s->fd(), POLLIN, 0};
-    int r = ::poll(&p, 1, int(std::min<int64_t>(left, netpack::IdleSliceMs)));
+    int r = ::poll(&p, 1, int(slice));
     if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
     if (r > 0) break;
     netpack::CallIdle();
@@ -101,6 +112,11 @@ bool TIdTCPConnection::FillBuffer() {
   inbuf_ += chunk;
   if (InterceptEnabled && Intercept && s == socket_) Intercept->Receive(chunk);
   return true;
+}
+
+void TIdTCPConnection::LimitReplyWaits(int ms) {
+  const int64_t at = nowMs() + std::max(ms, 1);
+  if (abortDeadlineMs_ == 0 || at < abortDeadlineMs_) abortDeadlineMs_ = at;
 }
 
 void TIdTCPConnection::RaiseTooLarge(const char* what) {
@@ -139,8 +155,10 @@ static int replyCode(const std::string& text) {
   return v;
 }
 
+// The last line of a multi-line reply: its code and a blank, or the code alone (a trailing
+// blank trimmed away).
 static bool sameCodeThenBlank(const std::string& line, const std::string& code) {
-  if (line.size() < 4 || line[3] != ' ') return false;
+  if (line.size() < 3 || (line.size() > 3 && line[3] != ' ')) return false;
   for (int i = 0; i < 3; ++i)
     if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(code[i])))
       return false;
@@ -160,7 +178,7 @@ int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
       if (reply.Lines.size() >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
       line = IdTrim(ReadLn());
       reply.Lines.push_back(line);
-      if (line.size() < 4 || sameCodeThenBlank(line, code)) break;
+      if (sameCodeThenBlank(line, code)) break;
     }
   }
   reply.Text = reply.Lines.back();

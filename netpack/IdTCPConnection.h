@@ -53,6 +53,11 @@ class TIdTCPConnection : public TIdComponent {
   // GetResponse with a time limit for the whole reply: raises EIdReadTimeout when it runs out
   // (the connection stays open; bytes that arrived stay buffered). Waits keep calling the idle hook.
   int GetResponseWithin(const TIdReplyCodes& allowed, int timeoutMs);
+  // From now on every wait for a reply ends within `ms` (an earlier limit that ends sooner
+  // stays): when it runs out the connection is closed, since a reply still owed would be taken
+  // for the next one's, and EIdReadTimeout is raised. Called by an abort in the middle of a wait.
+  void LimitReplyWaits(int ms);
+  void ClearReplyWaitLimit() { abortDeadlineMs_ = 0; }
   // Writes `cmd` (when not empty) and reads its reply.
   int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
   const TIdReply& LastCmdResult() const { return lastReply_; }
@@ -88,7 +93,8 @@ class TIdTCPConnection : public TIdComponent {
   std::string peerAddress_;
   TIdReply lastReply_;
   bool disconnecting_ = false;
-  int64_t readDeadlineMs_ = 0;  // monotonic ms; 0: reads wait without a limit
+  int64_t readDeadlineMs_ = 0;   // monotonic ms; 0: reads wait without a limit
+  int64_t abortDeadlineMs_ = 0;  // the same, set by LimitReplyWaits: running out disconnects
 };
 
 // Delphi-style trim: removes characters up to blank from both ends.

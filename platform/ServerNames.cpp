@@ -1,6 +1,7 @@
 #include "ServerNames.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringDecoder>
 
 #include "TextFile.h"
@@ -25,6 +26,15 @@ QString showServerBytes(std::string_view bytes) {
   QString text = utf8(view);
   if (!utf8.hasError()) return text;
   return fromCp1250(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+QString localFileName(std::string_view serverName) {
+  if (!isPathComponent(serverName)) return QString();
+  const QString shown = showServerBytes(serverName);
+  const QByteArray local = QFile::encodeName(shown);
+  if (shown.contains(QChar(0)) || !isPathComponent(std::string_view(local.constData(), size_t(local.size()))))
+    return QString();
+  return shown;
 }
 
 }  // namespace plat

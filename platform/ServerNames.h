@@ -12,4 +12,9 @@ bool isPathComponent(std::string_view name);
 // Server text for display: UTF-8 when valid, else Windows-1250.
 QString showServerBytes(std::string_view bytes);
 
+// The local file name a server name becomes: the name as shown, when both the bytes sent and
+// that name as the local file system gets it are one path component (decoding may drop bytes:
+// a leading UTF-8 byte-order mark, say). Empty when it cannot become one.
+QString localFileName(std::string_view serverName);
+
 }  // namespace plat

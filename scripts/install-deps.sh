@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Orbeline needs to build, run and test; does nothing when all are there.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libsodium-dev libgtest-dev curl
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config qt6-base-dev qt6-multimedia-dev libsodium-dev libgtest-dev curl
           python3-pyftpdlib xdg-utils xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

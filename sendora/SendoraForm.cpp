@@ -320,14 +320,15 @@ void TForm1::downloadBatch() {
     komunikat->repaint();
     bool fetched = false;
     // A name that is not one path component could point outside the local folder.
-    if (plat::isPathComponent(bytes(name))) {
+    const QString local = plat::localFileName(bytes(name));
+    if (!local.isEmpty()) {
       ChageDir(katalogFtp_);
       if (plat::terminated()) return;
       try {
         FTP2->SelectTransferType(ftBinary);
         ExpectedSize = FTP2->QueryFileSize(bytes(name));
         // The local name is made as the main window makes it.
-        FTP2->DownloadToFile(bytes(name), bytes(katalog_ + QFile::encodeName(shown(name))), true);
+        FTP2->DownloadToFile(bytes(name), bytes(katalog_ + QFile::encodeName(local)), true);
         fetched = true;
       } catch (...) {
       }

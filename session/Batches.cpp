@@ -266,34 +266,44 @@ void TForm1::s_plikClick() {
   }
   if (plat::terminated()) return;
 
+  // "Przerwij" fails the file whose transfer it cut. Pressed between transfers (TYPE, SIZE, the
+  // final reply of a file received whole) it stops the batch at the next file. The batch then
+  // ends with the one box that says so.
+  bool abortPending = false, userAborted = false;
+  QMetaObject::Connection abortWatch;
+  if (Form13) {
+    abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&] { abortPending = userAborted = true; });
+    Form13->DeferAbortBox(true);
+  }
+  struct Unwatch {
+    QMetaObject::Connection& c;
+    ~Unwatch() {
+      QObject::disconnect(c);
+      if (Form13) Form13->DeferAbortBox(false);
+    }
+  } unwatch{abortWatch};
+
   progressBatchBegin(BatchKind::Transfer,
                      pl ? QStringLiteral("Ściąganie plików. Proszę Czekać...") : QStringLiteral("Dowland files. Please Wait..."));
   processMessages();
   if (plat::terminated()) return;
 
-  // "Przerwij" ends the running file without an error of the client: it is not fetched.
-  bool abortedNow = false;
-  QMetaObject::Connection abortWatch;
-  if (Form13) abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&abortedNow] { abortedNow = true; });
-  struct Disconnect {
-    QMetaObject::Connection& c;
-    ~Disconnect() { QObject::disconnect(c); }
-  } unwatch{abortWatch};
-
   QStringList failed;
   bool windowOpen = true;
   size_t k = 0;
   for (; k < rows.size(); ++k) {
-    if (!batchSessionAlive(serial, ftp)) break;
+    if (!batchSessionAlive(serial, ftp) || abortPending) break;
     const std::string& name = rows[k].entry.name;
     const QString shown = orb::showServerBytes(name);
     if (batch_count > 1 && Form13)
       Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
                                    : QStringLiteral("Dowland: (%1) from (%2) files...").arg(k + 1).arg(batch_count));
     bool fetched = false;
-    abortedNow = false;
-    // A name that is not one path component could point outside the local folder.
-    if (orb::isPathComponent(name)) {
+    // A name that is not one path component, as sent or as decoded, could point outside the
+    // local folder.
+    const QString localName = orb::localFileName(name);
+    if (!localName.isEmpty()) {
+      bool retrieving = false;
       try {
         FTP->SelectTransferType(ftBinary);
         expected_size = FTP->QueryFileSize(name);
@@ -304,11 +314,15 @@ void TForm1::s_plikClick() {
                                    (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
                                    (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
                                    QString::number(kb) + QStringLiteral(" KB]"));
-        FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, shown))), true);
-        fetched = !abortedNow;
-        if (fetched) last_fetched_files << shown;
+        if (abortPending) break;  // pressed before this file's transfer began
+        retrieving = true;
+        FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, localName))), true);
+        fetched = !FTP->LastTransferAborted();
+        if (fetched) last_fetched_files << localName;
       } catch (...) {
       }
+      if (plat::terminated()) return;
+      if (retrieving && FTP && FTP->LastTransferAborted()) abortPending = false;  // it stopped this file
     }
     if (plat::terminated()) return;
     if (!fetched) {
@@ -346,16 +360,20 @@ void TForm1::s_plikClick() {
   // Straight into the log list: last_log_line keeps the server's last reply.
   for (const QString& n : failed)
     memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
-  if (!failed.isEmpty() && !programEnds) {
+  if ((userAborted || !failed.isEmpty()) && !programEnds) {
     QStringList listed = failed.mid(0, kNamesInMessage);
     if (failed.size() > kNamesInMessage)
       listed << (pl ? QStringLiteral("... i %1 innych").arg(failed.size() - kNamesInMessage)
                     : QStringLiteral("... and %1 more").arg(failed.size() - kNamesInMessage));
-    plat::dialogs().messageDlg(this,
-                               (pl ? QStringLiteral("Nie udało się ściągnąć plików:\r\n")
-                                   : QStringLiteral("These files were not downloaded:\r\n")) +
-                                   listed.join(QStringLiteral("\r\n")),
-                               plat::DlgType::Error, plat::mbOK);
+    const QString names = failed.isEmpty() ? QString()
+                                           : (pl ? QStringLiteral("Nie udało się ściągnąć plików:\r\n")
+                                                 : QStringLiteral("These files were not downloaded:\r\n")) +
+                                                 listed.join(QStringLiteral("\r\n"));
+    if (userAborted)
+      plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
+                                 QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+    else
+      plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
     if (plat::terminated()) return;
   }
   if (alive) afterTransferStep(BatchKind::Transfer);
@@ -401,12 +419,10 @@ void TForm1::Button2Click() {
     refused();
     return;
   }
-  ChageDirBytes(bytes(remote));
+  const bool entered = ChageDirBytes(bytes(remote));
   if (plat::terminated()) return;
   // The files go only into the new directory: nowhere else when it could not be entered.
-  const std::string& reached = currentRemoteDir();
-  const std::string tail = reached.substr(reached.rfind('/') == std::string::npos ? 0 : reached.rfind('/') + 1);
-  if (!batchSessionAlive(serial, ftp) || tail != bytes(remote)) {
+  if (!batchSessionAlive(serial, ftp) || !entered) {
     if (batchSessionAlive(serial, ftp)) refused();
     else defaultCursor();
     return;

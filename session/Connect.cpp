@@ -131,6 +131,8 @@ void TForm1::enableSessionCommands(bool disconnected) {
 }
 
 void TForm1::pol2Click() {
+  // The client runs a command already and would refuse the connect: nothing changes.
+  if (FTP->Busy()) return;
   const bool pl = polish();
   if (Password2->text().isEmpty()) {
     memo1->clear();
@@ -184,7 +186,7 @@ void TForm1::pol2Click() {
     }
     processMessages();
   } catch (const EIdFTPBusy&) {
-    // Another command of this session is running: nothing changes.
+    // Refused by the client: nothing of the session changed.
   } catch (...) {
     if (plat::terminated()) return;
     const QString code = LastReplyCode();
@@ -230,7 +232,11 @@ void TForm1::pol2Click() {
 void TForm1::roz2Click() {
   memo1->show();
   closeQueueEditor();
-  if (!FTP->Connected()) return;
+  if (!FTP->Connected()) {
+    // An attempt still resolving or connecting ends now; its own failure path resets the window.
+    if (FTP->Connecting()) FTP->Disconnect();
+    return;
+  }
   // The window goes back to the disconnected state whether or not the quit went through;
   // only a clean quit also empties the queue and stops the stop button.
   const auto resetWindow = [this] {

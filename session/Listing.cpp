@@ -1,6 +1,7 @@
 #include "Listing.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QStringDecoder>
 
 #include "TextFile.h"

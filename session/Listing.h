@@ -44,5 +44,6 @@ std::vector<std::string> splitListingLines(std::vector<std::string>&& received);
 // Names from a listing: whether one may become a local file name, and how it is shown.
 using plat::isPathComponent;
 using plat::showServerBytes;
+using plat::localFileName;
 
 }  // namespace orb

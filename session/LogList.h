@@ -48,7 +48,7 @@ class TLogList : public QListView {
   void timerEvent(QTimerEvent* e) override;
 
  private:
-  TLogModel* model_;
+  TLogModel* model_ = nullptr;
   int scrollTimer_ = 0;
   bool scrollPending_ = false;
 };

@@ -29,9 +29,9 @@ class TPowiekszenie : public QDialog {
   std::function<LogViewerContext()> context;
   TLogList* log = nullptr;
 
-  QTextEdit* edytor;
+  QTextEdit* edytor = nullptr;
   QToolButton *zapisz, *drukuj, *czcionka, *czysc, *zamknij;
-  QMenu* menu;
+  QMenu* menu = nullptr;
   QAction *Kopiuj1, *Wklej1, *Wytnij1, *Zaznaczwszystko1;
 
  public slots:

@@ -227,12 +227,16 @@ void TForm13::anulujClick() {
     QCoreApplication::processEvents();
     if (plat::terminated()) return;
   }
-  plat::dialogs().messageBox(this,
-                             english() ? QStringLiteral("Dowlanding files break by User")
-                                       : QStringLiteral("Ściąganie plików przerwane przez użytkownika"),
-                             QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
-  if (plat::terminated()) return;
+  if (!abortBoxDeferred_) {
+    plat::dialogs().messageBox(this, AbortText(), QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+    if (plat::terminated()) return;
+  }
   Close();
+}
+
+QString TForm13::AbortText() {
+  return english() ? QStringLiteral("Dowlanding files break by User")
+                   : QStringLiteral("Ściąganie plików przerwane przez użytkownika");
 }
 
 void TForm13::Button1Click() {

@@ -19,23 +19,23 @@ class TForm13 : public QDialog {
   explicit TForm13(QWidget* owner = nullptr);
   ~TForm13() override;
 
-  QLabel* komunikat;
-  QLabel* licznik;
-  TGauge* Progressbar1;
-  QLabel* licznik2;
-  QLabel* sped;
-  QLabel* Label1;
-  QLabel* lbl_ilosc;
-  QLabel* czas2;
-  QGroupBox* GroupBox1;
-  QCheckBox* roz;
-  QCheckBox* wyl;
-  QCheckBox* cl_win;
-  QCheckBox* syg;
-  QPushButton* Button1;
-  QPushButton* anuluj;
-  QLabel* Image1;
-  QTimer* Timer1;
+  QLabel* komunikat = nullptr;
+  QLabel* licznik = nullptr;
+  TGauge* Progressbar1 = nullptr;
+  QLabel* licznik2 = nullptr;
+  QLabel* sped = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* lbl_ilosc = nullptr;
+  QLabel* czas2 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QCheckBox* roz = nullptr;
+  QCheckBox* wyl = nullptr;
+  QCheckBox* cl_win = nullptr;
+  QCheckBox* syg = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* anuluj = nullptr;
+  QLabel* Image1 = nullptr;
+  QTimer* Timer1 = nullptr;
 
   void FormActivate();
   void Timer1Timer();
@@ -67,6 +67,10 @@ class TForm13 : public QDialog {
   void clearAbortedByUser() { AbortedByUser = false; }
   // For a batch without an after-transfer step: the options unticked and disabled.
   void ShowOptionsDisabled();
+  // While on, "Przerwij" shows no box of its own: the batch running ends with one box that
+  // says so (AbortText, then what it could not do).
+  void DeferAbortBox(bool on) { abortBoxDeferred_ = on; }
+  static QString AbortText();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -86,6 +90,7 @@ class TForm13 : public QDialog {
   int ElapsedSeconds = 0;
   bool AbortedByUser = false;
 
+  bool abortBoxDeferred_ = false;
   bool focusedSinceShow_ = false;
   bool dragging_ = false;
   QPoint dragOffset_;

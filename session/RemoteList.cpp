@@ -307,14 +307,14 @@ void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::stri
 void TForm1::ChageDir(const QString& dir) {
   // The directory PWD reported comes back as the bytes it was sent in.
   if (!current_remote_dir_.empty() && dir == orb::showServerBytes(current_remote_dir_)) {
-    ChageDirBytes(current_remote_dir_);
+    (void)ChageDirBytes(current_remote_dir_);
     return;
   }
   const QByteArray utf8 = dir.toUtf8();
-  ChageDirBytes(std::string(utf8.constData(), size_t(utf8.size())));
+  (void)ChageDirBytes(std::string(utf8.constData(), size_t(utf8.size())));
 }
 
-void TForm1::ChageDirBytes(const std::string& dir) {
+bool TForm1::ChageDirBytes(const std::string& dir) {
   std::string target = dir;
   bool steppingUp = false;
   std::optional<std::string> lastReached;
@@ -322,13 +322,17 @@ void TForm1::ChageDirBytes(const std::string& dir) {
     std::optional<std::string> reached;  // what PWD answered in this attempt
     try {
       listRemoteDirectory(target, &reached);
-      return;
+      return !steppingUp;
     } catch (const EIdFTPBusy&) {
-      return;  // another command of this session runs: nothing changes
+      return false;  // another command of this session runs: nothing changes
     } catch (const EIdInvalidLine&) {
-      return;  // a name no command can carry; nothing was sent
+      return false;  // a name no command can carry; nothing was sent
+    } catch (const EIdFTPListingTooLarge&) {
+      if (plat::terminated()) return false;
+      listingTooLargeBox();
+      return false;
     } catch (...) {
-      if (plat::terminated()) return;
+      if (plat::terminated()) return false;
     }
     const bool pl = polish();
     const QString code = LastReplyCode();
@@ -339,7 +343,7 @@ void TForm1::ChageDirBytes(const std::string& dir) {
         const QSignalBlocker block(l3);
         ListBox1->clear();  // first: its rows would copy their lines as l3 lets the listing go
         l3->clear();
-        return;
+        return false;
       }
       if (reached) lastReached = reached;
       steppingUp = true;
@@ -374,7 +378,7 @@ void TForm1::ChageDirBytes(const std::string& dir) {
                                  pl ? QStringLiteral("Nie masz wystarczających praw otwarcia..., wejścia...")
                                     : QStringLiteral("You have not rights open..., enter... Permission denied"),
                                  kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
-      if (plat::terminated()) return;
+      if (plat::terminated()) return false;
       disconnectIfConnected();
     } else if (code == QLatin1String("451")) {
       plat::dialogs().messageBox(
@@ -384,7 +388,7 @@ void TForm1::ChageDirBytes(const std::string& dir) {
              : QStringLiteral("I thing, you break dowland files, then you was disconnect from FTP server (Commend: "
                               "ABORT)"),
           kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
-      if (plat::terminated()) return;
+      if (plat::terminated()) return false;
       disconnectIfConnected();
     } else {
       plat::dialogs().messageBox(this,
@@ -392,9 +396,9 @@ void TForm1::ChageDirBytes(const std::string& dir) {
                                     : QStringLiteral("Unknow error form FTP server. You will be disconnect"),
                                  kTitle, plat::MB_OK | plat::MB_ICONSTOP);
     }
-    if (plat::terminated()) return;
+    if (plat::terminated()) return false;
     deferredReset();
-    return;
+    return false;
   }
 }
 

@@ -79,6 +79,16 @@ class BatchBase : public ShellTest {
   void selectLocal(const QStringList& names) { selectLocalFiles(*form, names); }
   void selectRemote(const QStringList& captions) { selectRemoteRows(*form, captions); }
   QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
+  // The folder upload of the local folder `folder`, highlighted in the folder list.
+  void uploadFolder(const QString& folder) {
+  form->katalog->reread();
+  int row = -1;
+  for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
+    if (form->katalog->entryName(i) == folder) row = i;
+  ASSERT_GE(row, 0);
+  form->katalog->setCurrentRow(row);
+  form->kat_wyslijClick();
+  }
 
   QTemporaryDir local;
   QString localDir;
@@ -161,13 +171,7 @@ TEST_P(RealBatch, FolderUploadCreatesTheDirectoryUnderItsWholeName) {
   writeFile(at(folder + QLatin1Char('/') + kBlank), pattern(40000, 5));
   writeFile(at(folder + QLatin1Char('/') + kPolish), pattern(1, 6));
   start();
-  form->katalog->reread();
-  int row = -1;
-  for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
-    if (form->katalog->entryName(i) == folder) row = i;
-  ASSERT_GE(row, 0);
-  form->katalog->setCurrentRow(row);
-  form->kat_wyslijClick();
+  ASSERT_NO_FATAL_FAILURE(uploadFolder(folder));
   EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
   const QString remoteDir = rootDir + QLatin1Char('/') + folder;
   EXPECT_EQ(readAll(remoteDir + QLatin1Char('/') + kBlank), pattern(40000, 5));
@@ -306,13 +310,14 @@ TEST_F(ScriptedBatch, AbortThroughTheWindowGoesOnWithTheNextRowInStep) {
     form->FTPWork(s, m, n);
   };
   selectRemote({QStringLiteral("big.bin"), QStringLiteral("next.txt")});
-  boxes.answer(plat::IDOK).answer(plat::mrOk);
+  boxes.answer(plat::IDOK);
   form->s_plikClick();
   ASSERT_TRUE(clicked);
-  ASSERT_EQ(boxes.count(), 2);
-  EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("Ściąganie plików przerwane przez użytkownika"));
-  // The stopped file is not reported as fetched.
-  EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\nbig.bin"));
+  // One box at the end: the abort, and the stopped file, not fetched.
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text,
+            QStringLiteral("Ściąganie plików przerwane przez użytkownika\r\nNie udało się ściągnąć plików:\r\nbig.bin"));
+  EXPECT_EQ(boxes.last().icon, testsupport::BoxIcon::Stop);
   EXPECT_EQ(readAll(at(QStringLiteral("next.txt"))), QByteArray("NEXT"));
   const auto after = linesAfterLogin();
   EXPECT_EQ(countLines(after, "ABOR"), 1);
@@ -327,7 +332,7 @@ TEST_F(ScriptedBatch, AbortThroughTheWindowGoesOnWithTheNextRowInStep) {
   form->FTP->OnWork = [this](TIdComponent* s, TWorkMode m, std::int64_t n) { form->FTPWork(s, m, n); };
   selectRemote({QStringLiteral("next.txt")});
   form->s_plikClick();
-  EXPECT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.count(), 1);
   EXPECT_FALSE(win->abortedByUser());
   EXPECT_FALSE(QFile::exists(record));
 }
@@ -500,6 +505,146 @@ TEST_F(ScriptedBatch, ControlsAreOffWhileADownloadRuns) {
   EXPECT_TRUE(form->run_ftp->isEnabled());
   EXPECT_TRUE(form->menuItem(QStringLiteral("pokaz_okno"))->isEnabled());
   EXPECT_FALSE(form->menuItem(QStringLiteral("usun_all"))->isEnabled());
+}
+
+TEST_F(ScriptedBatch, AbortBetweenTransfersStopsTheBatchAtTheNextFile) {
+  // Pressed during the final reply of a file received whole (it counts as fetched), or before
+  // the first file's transfer began.
+  for (bool duringFinalReply : {true, false}) {
+    SCOPED_TRACE(duringFinalReply ? "final reply" : "before the first file");
+    ScriptedFtpServer s;
+    s.scriptLogin();
+    s.passive();
+    Transfer list;
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) list.data += fileLine(n);
+    s.onTransfer("list", list);
+    s.on("SIZE", "213 3\r\n");
+    Transfer a = data("AAA");
+    if (duringFinalReply) {
+      a.final = "";  // held: it comes with the answer to ABOR
+      s.on("ABOR", "226 Transfer complete.\r\n225 ABOR successful.\r\n");
+    } else {
+      s.on("ABOR", "225 No transfer to abort.\r\n");
+    }
+    s.onTransfer("retr", a);
+    s.onTransfer("retr", data("XXX"));
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) QFile::remove(at(QLatin1String(n)));
+    open(1);
+    connectTo(s.port(), "jan", "tajne", true);
+    form->FTP->OwedReplyTimeoutMs = 3000;
+    bool posted = false;
+    const auto press = [&] {
+      if (posted) return;
+      posted = true;
+      QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
+    };
+    if (duringFinalReply)
+      form->FTP->OnWorkEnd = [&](TIdComponent* snd, TWorkMode m) {
+        press();
+        form->FTPWorkEnd(snd, m);
+      };
+    else
+      press();  // runs at the batch's first pump, once the window shows
+    selectRemote({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    boxes.answer(plat::IDOK);
+    form->s_plikClick();
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().icon, testsupport::BoxIcon::Stop);
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("Ściąganie plików przerwane przez użytkownika\r\nNie udało się ściągnąć plików:\r\n") +
+                  (duringFinalReply ? QStringLiteral("b.txt\r\nc.txt") : QStringLiteral("a.txt\r\nb.txt\r\nc.txt")));
+    EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), duringFinalReply ? QByteArray("AAA") : QByteArray("<missing>"));
+    EXPECT_FALSE(QFile::exists(at(QStringLiteral("b.txt"))));
+    EXPECT_EQ(countLines(s.lines(), "RETR"), duringFinalReply ? 1 : 0);
+    EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+    EXPECT_TRUE(form->FTP->Connected());
+    boxes.clear();
+    form.reset();
+  }
+}
+
+TEST_F(ScriptedBatch, AbortBoxNamesThirtyFilesThenTheCount) {
+  std::vector<std::string> listing;
+  QStringList names;
+  for (int i = 0; i < 35; ++i) {
+    const std::string n = "f" + std::to_string(100 + i) + ".txt";
+    listing.push_back(fileLine(n));
+    names << QString::fromStdString(n);
+  }
+  script(listing);
+  server.on("SIZE", "213 3\r\n");
+  connect(0);
+  selectRemote(names);
+  QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
+  boxes.answer(plat::IDOK);
+  form->s_plikClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("Dowlanding files break by User\r\nThese files were not downloaded:\r\n") +
+                                   names.mid(0, 30).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n... and 5 more"));
+  EXPECT_EQ(countLines(server.lines(), "RETR"), 0);
+}
+
+TEST_F(ScriptedBatch, LinksAndNamesThatDecodeToNoComponentFailAndNothingOutsideChanges) {
+  ASSERT_TRUE(QDir(localDir).mkpath(QStringLiteral("outside")));
+  ASSERT_TRUE(QDir(localDir).mkpath(QStringLiteral("inner")));
+  const QString outside = localDir + QStringLiteral("/outside");
+  writeFile(outside + QStringLiteral("/victim"), "precious");
+  localDir += QStringLiteral("/inner");
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim"), at(QStringLiteral("to-file"))));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/created"), at(QStringLiteral("dangling"))));
+  ASSERT_TRUE(QFile::link(outside, at(QStringLiteral("to-folder"))));
+  // A byte-order mark is dropped by the decoder: "..", and nothing at all.
+  script({fileLine("to-file"), fileLine("dangling"), fileLine("to-folder"), fileLine("\xEF\xBB\xBF.."),
+          fileLine("\xEF\xBB\xBF"), fileLine("good.txt")});
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("EVIL"));
+  connect(0);
+  QStringList all;
+  for (int i = 0; i < form->l3->topLevelItemCount(); ++i) all << form->l3->topLevelItem(i)->text(0);
+  selectRemote(all);
+  boxes.answer(plat::mrOk);
+  form->s_plikClick();
+  EXPECT_EQ(readAll(at(QStringLiteral("good.txt"))), QByteArray("EVIL"));
+  EXPECT_EQ(readAll(outside + QStringLiteral("/victim")), QByteArray("precious"));
+  EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("victim")});
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            (QStringList{QStringLiteral("inner"), QStringLiteral("outside")}));
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().text.startsWith(
+      QStringLiteral("These files were not downloaded:\r\nto-file\r\ndangling\r\nto-folder\r\n")));
+  EXPECT_EQ(boxes.last().text.count(QStringLiteral("\r\n")), 5);  // five failed, good.txt fetched
+}
+
+TEST_F(ScriptedBatch, FolderUploadGoesOnWhateverFormThePwdReplyTakes) {
+  // PWD as servers send it: a trailing "/", and an inner quote doubled.
+  const std::map<std::string, std::string> pwd{{"dir", "257 \"/dir/\" is the current directory.\r\n"},
+                                               {"q\"dir", "257 \"/q\"\"dir\" is the current directory.\r\n"}};
+  std::string current = "257 \"/\" is the current directory.\r\n";
+  server.handler([&](const std::string& line, ScriptedFtpServer::Reply& r) {
+    if (line.rfind("CWD ", 0) == 0 && pwd.count(line.substr(4))) current = pwd.at(line.substr(4));
+    if (line != "PWD") return false;
+    r.bytes = current;
+    return true;
+  });
+  script({});
+  server.on("MKD", "257 \"created\"\r\n");
+  Transfer store;
+  store.receive = true;
+  server.onTransfer("STOR", store);
+  int stores = 0;
+  for (const auto& [name, reply] : pwd) {
+    SCOPED_TRACE(name);
+    const QString folder = QString::fromStdString(name);
+    ASSERT_TRUE(QDir(localDir).mkpath(folder));
+    writeFile(at(folder + QStringLiteral("/f.txt")), "x");
+    if (!form) connect();
+    else ASSERT_TRUE(form->katalog->setDirectory(localDir));
+    ASSERT_NO_FATAL_FAILURE(uploadFolder(folder));
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    EXPECT_EQ(countLines(server.lines(), "STOR f.txt"), ++stores);
+  }
 }
 
 TEST(LocalPath, FolderSlashNameAndTheRoot) {
