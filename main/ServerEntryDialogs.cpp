@@ -509,7 +509,10 @@ void TForm4::FormActivate() {
   port->setValue(orb::storedPortValue(fields.port));
   anonimowy->setChecked(entry_.anonymous());
   uzytkownik->setText(fields.user);
-  haslo->setText(fields.password);
+  // An anonymous entry without a password it can show keeps the placeholder: its password box
+  // is locked, so an empty one could never be saved.
+  haslo->setText(entry_.anonymous() && fields.password.isEmpty() ? QString::fromLatin1(kAnonymousPassword)
+                                                                  : fields.password);
   if (!entry_.anonymous()) Zapisz_h->setChecked(entry_.passwordSaved());
   wybrany->setText(QString::number(row));
   setCaptions(english());
