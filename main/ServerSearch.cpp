@@ -14,7 +14,6 @@
 #include "App.h"
 #include "CommonDialogs.h"
 #include "Form1.h"
-#include "LocalPanel.h"
 #include "ServerDirectory.h"
 #include "TextFile.h"
 
@@ -38,7 +37,11 @@ class SearchKeys : public QObject {
 // The first `n` characters of `name` equal `text`, letters a to z compared without case.
 bool beginsWith(const QString& name, const QString& text, int n) {
   const QString head = name.left(std::max(n, 0));
-  return head.size() == text.size() && local::startsWithName(head, text);
+  if (head.size() != text.size()) return false;
+  auto upper = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c; };
+  for (qsizetype i = 0; i < head.size(); ++i)
+    if (upper(head[i].unicode()) != upper(text[i].unicode())) return false;
+  return true;
 }
 
 }  // namespace
