@@ -103,6 +103,7 @@ TForm17::TForm17(QWidget* owner) : QDialog(owner) {
   connect(zaznacz, &QCheckBox::toggled, this, &TForm17::zaznaczClick);
   connect(go, &QPushButton::clicked, this, &TForm17::goClick);
   connect(Anuluj, &QPushButton::clicked, this, &TForm17::AnulujClick);
+  FormActivate();  // the captions size the dialog before its first showing
   Form17 = this;
 }
 

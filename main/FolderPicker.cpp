@@ -142,6 +142,7 @@ TFormy::TFormy(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
   connect(Anuluj, &QPushButton::clicked, this, &TFormy::AnulujClick);
 
   if (Form1) start_ = Form1->katalog->directory();
+  setTexts();
   Formy = this;
 }
 
@@ -158,6 +159,13 @@ void TFormy::FormActivate() {
       if (katalog->directory().isEmpty()) katalog->setDirectory(QStringLiteral("/"));
     }
   }
+  setTexts();
+  if (Form1)
+    for (QWidget* w : std::initializer_list<QWidget*>{dysk, katalog})
+      applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+}
+
+void TFormy::setTexts() {
   const bool pl = polish();
   setWindowTitle(pick(pl, "Wybierz katalog...", "Select directory..."));
   OK->setText(QStringLiteral("OK"));
@@ -166,9 +174,6 @@ void TFormy::FormActivate() {
   usun->setText(pick(pl, "Usuń zaznaczony katalog", "Remove selected directory"));
   odswiez->setText(pick(pl, "Odśwież", "Refresh"));
   szukaj->setText(pick(pl, "Szukaj katalogu...", "Find directory..."));
-  if (Form1)
-    for (QWidget* w : std::initializer_list<QWidget*>{dysk, katalog})
-      applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
 }
 
 void TFormy::showEvent(QShowEvent* e) {

@@ -64,6 +64,7 @@ class TFormy : public QDialog {
 
  private:
   bool polish() const;
+  void setTexts();
   QString start_;  // the local panel's folder when the picker was made
   bool used_ = false;
 };

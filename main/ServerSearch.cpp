@@ -48,6 +48,7 @@ bool beginsWith(const QString& name, const QString& text, int n) {
 
 void TForm1::bindServerSearch() {
   setControlHeight(Panel5, kSearchBarClosed);
+  szukaj->setMinimumWidth(160);
   szukaj->installEventFilter(new SearchKeys(this, szukaj));
   connect(szukaj, &QLineEdit::textChanged, this, [this] { szukajChange(); });
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
