@@ -34,7 +34,7 @@ class DirectoryTest : public ShellTest {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0);
   }
   // The main window started in `category`, shown.
-  std::unique_ptr<TForm1> open(int category, int language = 1) {
+  std::unique_ptr<TForm1> open(int category = 0, int language = 1) {
     auto s = polishSettings(category);
     s[4] = language;
     writeSettings(s);
