@@ -13,6 +13,9 @@
 #include "FolderPicker.h"
 #include "ServerEntryDialogs.h"
 #include "SettingsDialog.h"
+#include "StartChooser.h"
+#include "StartPassword.h"
+#include "UrlMailDialog.h"
 
 // Splash window shown while the program starts.
 class TForm3 : public QWidget {
@@ -32,7 +35,6 @@ extern TForm3* Form3;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-ORBELINE_SHELL_DIALOG(TForm8, Form8)
 ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
 ORBELINE_SHELL_DIALOG(TForm11, Form11)
@@ -41,11 +43,6 @@ ORBELINE_SHELL_DIALOG(TForm15, Form15)
 ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)
-
-// Created by the main window itself: the start-up category chooser (kept to the end) and the
-// start-password prompt (made for its one use and released).
-ORBELINE_SHELL_DIALOG(TF_kreator, F_kreator)
-ORBELINE_SHELL_DIALOG(TForm14, Form14)
 
 #undef ORBELINE_SHELL_DIALOG
 
