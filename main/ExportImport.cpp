@@ -20,6 +20,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
+#include "DialogParts.h"
 #include "Dialogs.h"
 #include "FolderPicker.h"
 #include "Form1.h"
@@ -57,12 +58,6 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 }  // namespace
 
 TForm17::TForm17(QWidget* owner) : QDialog(owner) {
@@ -70,26 +65,26 @@ TForm17::TForm17(QWidget* owner) : QDialog(owner) {
   setModal(true);
   setWindowTitle(QStringLiteral("Eksport - Import"));
   auto* column = new QVBoxLayout(this);
-  GroupBox1 = named(new QGroupBox(this), "GroupBox1");
+  GroupBox1 = dlg::named(new QGroupBox(this), "GroupBox1");
   auto* options = new QVBoxLayout(GroupBox1);
-  exp1 = named(new QRadioButton(GroupBox1), "exp1");
-  import = named(new QRadioButton(GroupBox1), "import");
-  zaznacz = named(new QCheckBox(GroupBox1), "zaznacz");
+  exp1 = dlg::named(new QRadioButton(GroupBox1), "exp1");
+  import = dlg::named(new QRadioButton(GroupBox1), "import");
+  zaznacz = dlg::named(new QCheckBox(GroupBox1), "zaznacz");
   for (QWidget* w : std::initializer_list<QWidget*>{exp1, import, zaznacz}) {
     options->addWidget(w);
     w->setEnabled(false);
   }
   column->addWidget(GroupBox1);
-  lista = named(new QListWidget(this), "lista");
+  lista = dlg::named(new QListWidget(this), "lista");
   lista->setSelectionMode(QAbstractItemView::MultiSelection);
   lista->setMinimumSize(260, 170);
   column->addWidget(lista, 1);
-  import_edit = named(new QLineEdit(this), "import_edit");
+  import_edit = dlg::named(new QLineEdit(this), "import_edit");
   column->addWidget(import_edit);
   auto* buttons = new QHBoxLayout;
-  katalogi = named(new QPushButton(this), "katalogi");
-  go = named(new QPushButton(this), "go");
-  Anuluj = named(new QPushButton(this), "Anuluj");
+  katalogi = dlg::named(new QPushButton(this), "katalogi");
+  go = dlg::named(new QPushButton(this), "go");
+  Anuluj = dlg::named(new QPushButton(this), "Anuluj");
   for (QPushButton* b : {katalogi, go, Anuluj}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -134,9 +129,7 @@ void TForm17::clearOptions() {
 
 void TForm17::FormActivate() {
   fillAll();
-  if (Form1)
-    for (QWidget* w : std::initializer_list<QWidget*>{lista, import_edit})
-      applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  dlg::applySettingsColours({lista, import_edit});
   const bool pl = polish();
   GroupBox1->setTitle(pl ? QStringLiteral("Opcje") : QStringLiteral("Options"));
   exp1->setText(pl ? QStringLiteral("Eksportuj dane do...") : QStringLiteral("Export data to..."));
@@ -160,14 +153,7 @@ void TForm17::keyPressEvent(QKeyEvent* e) {
   if (!e->isAccepted()) QDialog::keyPressEvent(e);
 }
 
-void TForm17::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  AnulujClick();
-}
+void TForm17::FormKeyDown(QKeyEvent* e) { dlg::escapeCloses(e, [this] { AnulujClick(); }); }
 
 void TForm17::katalogiClick() {
   lista->clear();

@@ -18,6 +18,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
+#include "DialogParts.h"
 #include "Dialogs.h"
 #include "ExportImport.h"
 #include "Form1.h"
@@ -160,9 +161,7 @@ void TFormy::FormActivate() {
     }
   }
   setTexts();
-  if (Form1)
-    for (QWidget* w : std::initializer_list<QWidget*>{dysk, katalog})
-      applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  dlg::applySettingsColours({dysk, katalog});
 }
 
 void TFormy::setTexts() {

@@ -22,6 +22,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
+#include "DialogParts.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Protect.h"
@@ -126,12 +127,6 @@ const Caption kCommon[] = {
 const Caption kEdit[] = {{"Label4", "Użytkownik", "User"}, {"Label5", "Hasło", "Password"}};
 const Caption kCreate[] = {{"Label4", "Użytkownik/Konto", "User"}, {"Label5", "Twoje hasło użytkownika", "Password"}};
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 int language() { return Form1 ? Form1->settings[orb::language] : 1; }
 
 QString byLanguage(const char* polish, const char* english) {
@@ -152,26 +147,26 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), edit_(editDialog) {
   setModal(true);
   auto* column = new QVBoxLayout(this);
-  Label2 = named(new QLabel(this), "Label2");
-  nazwa = named(new QLineEdit(this), "nazwa");
-  Label3 = named(new QLabel(this), "Label3");
-  adres = named(new QLineEdit(this), "adres");
-  Label4 = named(new QLabel(this), "Label4");
-  uzytkownik = named(new QLineEdit(this), "uzytkownik");
-  Label5 = named(new QLabel(this), "Label5");
-  haslo = named(new QLineEdit(this), "haslo");
+  Label2 = dlg::named(new QLabel(this), "Label2");
+  nazwa = dlg::named(new QLineEdit(this), "nazwa");
+  Label3 = dlg::named(new QLabel(this), "Label3");
+  adres = dlg::named(new QLineEdit(this), "adres");
+  Label4 = dlg::named(new QLabel(this), "Label4");
+  uzytkownik = dlg::named(new QLineEdit(this), "uzytkownik");
+  Label5 = dlg::named(new QLabel(this), "Label5");
+  haslo = dlg::named(new QLineEdit(this), "haslo");
   haslo->setEchoMode(QLineEdit::Password);
   for (QWidget* w : std::initializer_list<QWidget*>{Label2, nazwa, Label3, adres, Label4, uzytkownik, Label5, haslo})
     column->addWidget(w);
   for (QLineEdit* e : {nazwa, adres, uzytkownik, haslo}) e->setMinimumWidth(320);
 
-  GroupBox1 = named(new QGroupBox(this), "GroupBox1");
+  GroupBox1 = dlg::named(new QGroupBox(this), "GroupBox1");
   auto* options = new QGridLayout(GroupBox1);
-  anonimowy = named(new QCheckBox(GroupBox1), "anonimowy");
+  anonimowy = dlg::named(new QCheckBox(GroupBox1), "anonimowy");
   savePassword_ = new QCheckBox(GroupBox1);
   savePassword_->setChecked(true);
   portLabel_ = new QLabel(GroupBox1);
-  port = named(new QSpinBox(GroupBox1), "port");
+  port = dlg::named(new QSpinBox(GroupBox1), "port");
   port->setRange(orb::kMinPort, orb::kMaxPort);
   port->setValue(orb::kStandardPort);
   options->addWidget(anonimowy, 0, 0);
@@ -181,8 +176,8 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
   column->addWidget(GroupBox1);
 
   auto* category = new QHBoxLayout;
-  lbl_kat = named(new QLabel(this), "lbl_kat");
-  cmb_kat = named(new QComboBox(this), "cmb_kat");
+  lbl_kat = dlg::named(new QLabel(this), "lbl_kat");
+  cmb_kat = dlg::named(new QComboBox(this), "cmb_kat");
   cmb_kat->setEditable(false);
   QFont bold = cmb_kat->font();
   bold.setBold(true);
@@ -193,8 +188,8 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
   column->addLayout(category);
 
   auto* buttons = new QHBoxLayout;
-  Zapisz = named(new QPushButton(this), "Zapisz");
-  Anuluj = named(new QPushButton(this), "Anuluj");
+  Zapisz = dlg::named(new QPushButton(this), "Zapisz");
+  Anuluj = dlg::named(new QPushButton(this), "Anuluj");
   for (QPushButton* b : {Zapisz, Anuluj}) b->setAutoDefault(false);
   buttons->addStretch(1);
   buttons->addWidget(Zapisz);
@@ -230,9 +225,7 @@ void TServerEntryDialog::setCaptions(bool englishTexts) {
 }
 
 void TServerEntryDialog::applyColours() {
-  if (!Form1) return;
-  for (QWidget* w : std::initializer_list<QWidget*>{nazwa, adres, uzytkownik, haslo, port, cmb_kat})
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  dlg::applySettingsColours({nazwa, adres, uzytkownik, haslo, port, cmb_kat});
 }
 
 void TServerEntryDialog::anonimowyClick() {
@@ -313,14 +306,7 @@ orb::EntryInput TServerEntryDialog::input(int category, int portValue) const {
   return in;
 }
 
-void TServerEntryDialog::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  AnulujClick();
-}
+void TServerEntryDialog::FormKeyDown(QKeyEvent* e) { dlg::escapeCloses(e, [this] { AnulujClick(); }); }
 
 void TServerEntryDialog::keyPressEvent(QKeyEvent* e) {
   FormKeyDown(e);
@@ -338,9 +324,9 @@ void TServerEntryDialog::showEvent(QShowEvent* e) {
 
 TForm6::TForm6(QWidget* owner) : TServerEntryDialog(owner, false) {
   setObjectName(QStringLiteral("Form6"));
-  zapisz_h = named(savePassword_, "zapisz_h");
-  lbl_port = named(portLabel_, "lbl_port");
-  check_ftp = named(new QCheckBox(GroupBox1), "check_ftp");
+  zapisz_h = dlg::named(savePassword_, "zapisz_h");
+  lbl_port = dlg::named(portLabel_, "lbl_port");
+  check_ftp = dlg::named(new QCheckBox(GroupBox1), "check_ftp");
   check_ftp->setChecked(true);
   static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(check_ftp, 2, 0);
   lbl_port->hide();
@@ -428,11 +414,11 @@ void TForm6::ZapiszClick() {
 
 TForm4::TForm4(QWidget* owner) : TServerEntryDialog(owner, true) {
   setObjectName(QStringLiteral("Form4"));
-  Zapisz_h = named(savePassword_, "Zapisz_h");
-  Lbl_port = named(portLabel_, "Lbl_port");
-  ListBox2 = named(new QListWidget(this), "ListBox2");
-  lista2 = named(new QListWidget(this), "lista2");
-  wybrany = named(new QLineEdit(this), "wybrany");
+  Zapisz_h = dlg::named(savePassword_, "Zapisz_h");
+  Lbl_port = dlg::named(portLabel_, "Lbl_port");
+  ListBox2 = dlg::named(new QListWidget(this), "ListBox2");
+  lista2 = dlg::named(new QListWidget(this), "lista2");
+  wybrany = dlg::named(new QLineEdit(this), "wybrany");
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, lista2, wybrany}) w->hide();
   Label5->setText(QString::fromUtf8(kEdit[1].polish));
   setCaptions(false);
