@@ -53,12 +53,8 @@ TForm3::~TForm3() {
     if (Global == this) Global = nullptr;                             \
   }
 
-ORBELINE_SHELL_DIALOG_IMPL(TForm9, Form9, "Form9")
 ORBELINE_SHELL_DIALOG_IMPL(TForm10, Form10, "Form10")
-ORBELINE_SHELL_DIALOG_IMPL(TForm11, Form11, "Form11")
 ORBELINE_SHELL_DIALOG_IMPL(TForm12, Form12, "Form12")
-ORBELINE_SHELL_DIALOG_IMPL(TForm15, Form15, "Form15")
-ORBELINE_SHELL_DIALOG_IMPL(TForm16, Form16, "Form16")
 ORBELINE_SHELL_DIALOG_IMPL(TForm20, Form20, "Form20")
 ORBELINE_SHELL_DIALOG_IMPL(TForm21, Form21, "Form21")
 

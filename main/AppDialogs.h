@@ -9,8 +9,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "CaseDialog.h"
+#include "CommandDialog.h"
 #include "ExportImport.h"
 #include "FolderPicker.h"
+#include "ListingViewer.h"
+#include "RemoteProperties.h"
 #include "ServerEntryDialogs.h"
 #include "SettingsDialog.h"
 #include "StartChooser.h"
@@ -35,12 +39,8 @@ extern TForm3* Form3;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
-ORBELINE_SHELL_DIALOG(TForm11, Form11)
 ORBELINE_SHELL_DIALOG(TForm12, Form12)
-ORBELINE_SHELL_DIALOG(TForm15, Form15)
-ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)
 
