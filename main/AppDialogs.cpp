@@ -53,14 +53,10 @@ TForm3::~TForm3() {
     if (Global == this) Global = nullptr;                             \
   }
 
-ORBELINE_SHELL_DIALOG_IMPL(TForm4, Form4, "Form4")
-ORBELINE_SHELL_DIALOG_IMPL(TForm6, Form6, "Form6")
 ORBELINE_SHELL_DIALOG_IMPL(TForm10, Form10, "Form10")
 ORBELINE_SHELL_DIALOG_IMPL(TForm12, Form12, "Form12")
-ORBELINE_SHELL_DIALOG_IMPL(TForm17, Form17, "Form17")
 ORBELINE_SHELL_DIALOG_IMPL(TForm20, Form20, "Form20")
 ORBELINE_SHELL_DIALOG_IMPL(TForm21, Form21, "Form21")
-ORBELINE_SHELL_DIALOG_IMPL(TFormy, Formy, "Formy")
 
 #undef ORBELINE_SHELL_DIALOG_IMPL
 

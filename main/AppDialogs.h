@@ -11,8 +11,11 @@
 
 #include "CaseDialog.h"
 #include "CommandDialog.h"
+#include "ExportImport.h"
+#include "FolderPicker.h"
 #include "ListingViewer.h"
 #include "RemoteProperties.h"
+#include "ServerEntryDialogs.h"
 #include "SettingsDialog.h"
 #include "StartChooser.h"
 #include "StartPassword.h"
@@ -36,14 +39,10 @@ extern TForm3* Form3;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-ORBELINE_SHELL_DIALOG(TForm4, Form4)
-ORBELINE_SHELL_DIALOG(TForm6, Form6)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
 ORBELINE_SHELL_DIALOG(TForm12, Form12)
-ORBELINE_SHELL_DIALOG(TForm17, Form17)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)
-ORBELINE_SHELL_DIALOG(TFormy, Formy)
 
 #undef ORBELINE_SHELL_DIALOG
 

@@ -32,6 +32,7 @@ class QMimeData;
 class QPushButton;
 class QCheckBox;
 class QIcon;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -571,6 +572,30 @@ class TForm1 : public QMainWindow {
   bool handOver(const plat::SessionHandoff& handoff);
   plat::SessionHandoff sessionHandoff(int mode) const;
   bool handoff_running_ = false;
+
+ public:
+
+  // ---- Server search bar and print-out of the server list
+  // Heights of Panel5 with the search bar closed and open.
+  static constexpr int kSearchBarClosed = 20;
+  static constexpr int kSearchBarOpen = 47;
+  // szukaj keeps its focus tag (105 in use, 200 not) in its int property "Tag".
+  static constexpr const char* kTagProperty = "Tag";
+  void SpeedButton1Click();
+  void szukajChange();
+  // A key pressed in szukaj before the edit takes it; true when the key is swallowed.
+  bool szukajKeyPress(QKeyEvent* e);
+  void Szukaj_wyraz();
+  // One step of the incremental search from search_position; false when nothing matched.
+  bool szukaj_znakow(const QString& text);
+  void ftp_drukujClick();
+  // Appends the print lines of one entry line to edit_drukuj.
+  void wybor_drukuj(const QByteArray& line);
+
+ private:
+  void bindServerSearch();
+  void showSearchHit(int row);
+  void appendPrintLine(const QString& text);
 
  public:
 

@@ -11,6 +11,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Dialogs.h"
+#include "FolderPicker.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "Shell.h"
@@ -151,13 +152,8 @@ void TForm1::pl_readClick() { setAttributeFilter(4, {false, local::faReadOnly});
 void TForm1::pl_wszystkieClick() { setAttributeFilter(5, local::allFilesSet()); }
 
 void TForm1::SpeedButton3Click() {
-  const QString name = plat::dialogs().inputBox(
-      this, byLanguage(QStringLiteral("Nowy katalog lokalny"), QStringLiteral("New local directory")),
-      byLanguage(QStringLiteral("Nazwa katalogu..."), QStringLiteral("Directory name...")), QString());
-  if (plat::terminated() || name.isEmpty()) return;
-  // An existing name or any other failure leaves the disk as it is, without a message.
-  ::mkdir(QFile::encodeName(local::joinPath(katalog->directory(), name)).constData(), 0777);
-  katalog->reread();
+  folderNewCommand(this, katalog, polish());
+  if (plat::terminated()) return;
   Statusy();
 }
 
@@ -212,19 +208,7 @@ void TForm1::Szukaj_plikuClick() {
   }
 }
 
-void TForm1::kat_szukajClick() {
-  const QString text = plat::dialogs().inputBox(
-      this, byLanguage(QStringLiteral("Szukanie katalogu..."), QStringLiteral("Find directory...")),
-      byLanguage(QStringLiteral("Wpisz nazwę katalogu, który chcesz znaleźć"),
-                 QStringLiteral("Write directory name what do You want find")),
-      QString());
-  if (plat::terminated() || text.isEmpty()) return;
-  for (int i = 0; i < katalog->count(); ++i) {
-    if (!local::startsWithName(katalog->entryName(i), text)) continue;
-    katalog->setCurrentRow(i);
-    return;
-  }
-}
+void TForm1::kat_szukajClick() { folderFindCommand(this, katalog, polish()); }
 
 // ---- Folder list
 
@@ -240,35 +224,7 @@ void TForm1::kat_usunClick() {
       byLanguage(QStringLiteral("Orbeline - Usunięcie"), QStringLiteral("Orbeline - Removing")),
       plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
-  const int row = katalog->highlightedRow();
-  if (row == 0) {
-    plat::dialogs().messageDlg(this,
-                               byLanguage(QStringLiteral("BŁĄD: Nie możesz usunąć całego dysku"),
-                                          QStringLiteral("ERROR: You cannot remove all disk")),
-                               plat::DlgType::Warning, plat::mbOK);
-    return;
-  }
-  // Only a subfolder of the shown folder: never the shown folder itself or one above it.
-  if (!katalog->isSubfolderEntry(row)) {
-    plat::dialogs().messageDlg(this,
-                               byLanguage(QStringLiteral("BŁĄD: Możesz usunąć tylko podkatalog pokazanego katalogu"),
-                                          QStringLiteral("ERROR: You can remove only a subdirectory of the shown directory")),
-                               plat::DlgType::Warning, plat::mbOK);
-    return;
-  }
-  const QString path = local::joinPath(katalog->directory(), katalog->entryName(row));
-  local::TreeDeleteResult result;
-  {
-    plat::WaitCursor wait;
-    result = local::deleteTree(path);
-    katalog->reread();
-  }
-  if (result.ok || plat::terminated()) return;
-  QString text = byLanguage(QStringLiteral("BŁĄD: Nie udało się usunąć katalogu: "),
-                            QStringLiteral("ERROR: Cannot remove directory: ")) + path;
-  if (!result.failedPath.isEmpty() && result.failedPath != path)
-    text += byLanguage(QStringLiteral("\nNie usunięto: "), QStringLiteral("\nNot removed: ")) + result.failedPath;
-  plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
+  folderDeleteCommand(this, katalog, polish());
 }
 
 void TForm1::zmien_katalogClick() {

@@ -210,6 +210,18 @@ QList<ServerEntry> loadAll(const QString& folder, QString* error, int language) 
   return all;
 }
 
+qsizetype findEntryLine(const QList<QByteArray>& lines, const ServerEntry& entry) {
+  // The line the row was read from; when the file changed meanwhile, the equal line nearest to it.
+  if (entry.lineIndex >= 0 && entry.lineIndex < lines.size() && lines[entry.lineIndex] == entry.raw)
+    return entry.lineIndex;
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i] != entry.raw) continue;
+    if (at < 0 || std::abs(i - entry.lineIndex) < std::abs(at - entry.lineIndex)) at = i;
+  }
+  return at;
+}
+
 bool deleteEntry(const QString& folder, const ServerEntry& entry, QString* error,
                  QList<QByteArray>* written) {
   if (!hasFile(entry.sourceCategory)) {
@@ -225,16 +237,7 @@ bool deleteEntry(const QString& folder, const ServerEntry& entry, QString* error
     setError(error, readError.isEmpty() ? QStringLiteral("Cannot read %1").arg(path) : readError);
     return false;
   }
-  // The line the row was read from; when the file changed meanwhile, the equal line nearest to it.
-  qsizetype at = -1;
-  if (entry.lineIndex >= 0 && entry.lineIndex < lines->size() && (*lines)[entry.lineIndex] == entry.raw) {
-    at = entry.lineIndex;
-  } else {
-    for (qsizetype i = 0; i < lines->size(); ++i) {
-      if ((*lines)[i] != entry.raw) continue;
-      if (at < 0 || std::abs(i - entry.lineIndex) < std::abs(at - entry.lineIndex)) at = i;
-    }
-  }
+  const qsizetype at = findEntryLine(*lines, entry);
   if (at < 0) {
     if (written) *written = *lines;
     return true;  // the line is no longer there

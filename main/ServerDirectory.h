@@ -109,6 +109,10 @@ QList<ServerEntry> loadCategory(const QString& folder, int index, QString* error
 // category 4 gives its own error and the load goes on.
 QList<ServerEntry> loadAll(const QString& folder, QString* error = nullptr, int language = 1);
 
+// Index of the entry's own line among the lines of its file: the line it was read from when that
+// still holds its bytes, else the equal line nearest to it; -1 when there is none.
+qsizetype findEntryLine(const QList<QByteArray>& lines, const ServerEntry& entry);
+
 // Removes the entry's line from the file it came from (never any other file), writing every
 // other line back as read and dropping empty lines; atomic, keeps the on-disk name. A missing
 // file is left missing. `written` receives the lines now in the file (unchanged when nothing

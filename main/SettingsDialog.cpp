@@ -22,6 +22,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Choosers.h"
+#include "FolderPicker.h"
 #include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
@@ -506,10 +507,11 @@ void TUstawienia::usun_hasloClick() {
 // ---- Start folder, resumption record
 
 void TUstawienia::zmien_katalogClick() {
-  const std::optional<QString> chosen =
-      plat::folderChooser().chooseFolder(this, zmien_katalog->text(), lokalizacja->text());
+  // The picker writes the folder into lokalizacja on OK.
+  if (!Formy) new TFormy(Form1 ? static_cast<QWidget*>(Form1) : this);
+  Formy->edit_forma->setText(QStringLiteral("U"));
+  execModal(Formy);
   if (plat::terminated()) return;
-  if (chosen) lokalizacja->setText(*chosen);
   if (lokalizacja->text().isEmpty()) lokalizacja->setText(programFolderPath());
 }
 

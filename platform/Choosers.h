@@ -1,6 +1,5 @@
 #pragma once
-// Choosing a folder and choosing a colour, behind seams; tests install doubles with scripted
-// answers.
+// Choosing a colour, behind a seam; tests install a double with scripted answers.
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -8,16 +7,6 @@
 class QWidget;
 
 namespace plat {
-
-class IFolderChooser {
- public:
-  virtual ~IFolderChooser() = default;
-  // The chosen folder (absolute, "/" separators), or nothing when cancelled.
-  virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& caption, const QString& start) = 0;
-};
-
-IFolderChooser& folderChooser();
-void setFolderChooser(IFolderChooser* c);  // nullptr restores the real one
 
 class IColourChooser {
  public:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -223,8 +224,11 @@ std::optional<QList<QByteArray>> readLines(const QString& path, QString* error) 
   return splitter.finish();
 }
 
-bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret, QString* error) {
-  if (!checkLines(lines, path, error)) return false;
+namespace {
+
+// Replaces `path` atomically with what `body` writes into a temporary file beside it. `secret`
+// files get mode 0600; others keep the mode of the file they replace.
+bool writeAtomically(const QString& path, bool secret, QString* error, const std::function<bool(int)>& body) {
   const QByteArray target = QFile::encodeName(path);
   struct stat st {};
   bool exists = ::stat(target.constData(), &st) == 0;
@@ -268,8 +272,7 @@ bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret
   } else if (exists) {
     if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(QStringLiteral("Cannot write"));
   }
-  const QByteArray data = joinedWithCrLf(lines);
-  if (!writeAll(fd, data.constData(), size_t(data.size()))) return fail(QStringLiteral("Cannot write"));
+  if (!body(fd)) return fail(QStringLiteral("Cannot write"));
   if (::fsync(fd) != 0) return fail(QStringLiteral("Cannot write"));
   if (::close(fd) != 0) {
     int err = errno;
@@ -286,7 +289,60 @@ bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret
   return true;
 }
 
-bool appendLine(const QString& path, const QByteArray& line, QString* error) {
+}  // namespace
+
+bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret, QString* error) {
+  if (!checkLines(lines, path, error)) return false;
+  const QByteArray data = joinedWithCrLf(lines);
+  return writeAtomically(path, secret, error,
+                         [&](int fd) { return writeAll(fd, data.constData(), size_t(data.size())); });
+}
+
+bool copyFileAtomic(const QString& from, const QString& to, bool secret, QString* error) {
+  // Non-blocking, so that a pipe in place of the file cannot hold the open.
+  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) {
+    setError(error, sysError(QStringLiteral("Cannot read"), from, errno));
+    return false;
+  }
+  struct stat src {};
+  if (::fstat(in, &src) != 0) {
+    const int err = errno;
+    ::close(in);
+    setError(error, sysError(QStringLiteral("Cannot read"), from, err));
+    return false;
+  }
+  if (!S_ISREG(src.st_mode)) {
+    ::close(in);
+    setError(error, QStringLiteral("Cannot read %1: it is not a regular file").arg(from));
+    return false;
+  }
+  struct stat dst {};
+  if (::stat(QFile::encodeName(to).constData(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
+    ::close(in);
+    return true;  // the same file: nothing to copy
+  }
+  bool readFailed = false;
+  const bool ok = writeAtomically(to, secret, error, [&](int out) {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        readFailed = true;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!writeAll(out, buf, size_t(n))) return false;
+    }
+  });
+  const int readErr = errno;
+  ::close(in);
+  if (!ok && readFailed) setError(error, sysError(QStringLiteral("Cannot read"), from, readErr));
+  return ok;
+}
+
+bool appendLine(const QString& path, const QByteArray& line, QString* error, bool secret) {
   if (!checkLines({line}, path, error)) return false;
   const QByteArray target = QFile::encodeName(path);
   struct stat st {};
@@ -300,7 +356,7 @@ bool appendLine(const QString& path, const QByteArray& line, QString* error) {
       return false;
     }
   }
-  int fd = ::open(target.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(target.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, secret ? 0600 : 0666);
   if (fd < 0) {
     setError(error, sysError(QStringLiteral("Cannot open"), path, errno));
     return false;

@@ -29,7 +29,12 @@ QList<QByteArray> splitLines(const QByteArray& data);
 bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret = false,
                 QString* error = nullptr);
 // Appends one line with CR LF, creating the file when missing; ends an unterminated last line
-// first so the new line stays a line of its own. Same refusals as writeLines.
-bool appendLine(const QString& path, const QByteArray& line, QString* error = nullptr);
+// first so the new line stays a line of its own. Same refusals as writeLines. A `secret` file
+// that does not exist yet is created with mode 0600.
+bool appendLine(const QString& path, const QByteArray& line, QString* error = nullptr, bool secret = false);
+
+// Copies a regular file byte for byte onto `to`, atomically as writeLines does (a `secret` copy
+// gets mode 0600). A copy of a file onto itself changes nothing and succeeds.
+bool copyFileAtomic(const QString& from, const QString& to, bool secret = false, QString* error = nullptr);
 
 }  // namespace plat

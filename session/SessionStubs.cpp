@@ -6,9 +6,6 @@
 #include "Form1.h"
 
 
-// Closes the server search bar (search).
-void TForm1::zamknij_szukanie() {}
-
 // Closes the download-queue editor (download queue).
 void TForm1::closeQueueEditor() {}
 

@@ -16,7 +16,7 @@
 
 #include "LogList.h"
 #include "Protect.h"
-#include "ShellFixture.h"
+#include "DirectoryFixture.h"
 
 namespace {
 
@@ -28,34 +28,12 @@ const char* const kItems[] = {"Panstwa", "Miasta",   "szkoly",      "Programy", 
 
 QByteArray cp(const char* utf8) { return plat::toCp1250(QString::fromUtf8(utf8)); }
 
-class ServerListUi : public ShellTest {
+class ServerListUi : public DirectoryTest {
  protected:
-
-  // Raw bytes of a category file, exactly as given.
-  void writeRaw(const QString& name, const QByteArray& bytes) {
-    QFile f(file(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-  QByteArray readAll(const QString& name) {
-    QFile f(file(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-  }
   static QByteArray crlf(std::initializer_list<const char*> utf8Lines) {
     QByteArray out;
     for (const char* l : utf8Lines) out += cp(l) + "\r\n";
     return out;
-  }
-
-  // The window as the program shows it, started in `category`.
-  std::unique_ptr<TForm1> open(int category = 0, int language = 1) {
-    auto s = polishSettings(category);
-    s[4] = language;
-    writeSettings(s);
-    auto f = makeForm();
-    f->resize(1000, 700);
-    f->show();
-    return f;
   }
 
   static QStringList captions(TForm1& f, int column = 0) {

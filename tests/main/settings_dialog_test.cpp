@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "ChoosersDouble.h"
+#include "FolderPicker.h"
 #include "LocalPanel.h"
 #include "Protect.h"
 #include "RestartDouble.h"
@@ -473,21 +474,39 @@ TEST_F(SettingsDialogTest, PasswordTypedAfterDeleteIsStoredAgainAndEmptyOneIsRef
 
 // ---- Start folder, resumption record
 
-TEST_F(SettingsDialogTest, StartFolderComesFromTheChooser) {
-  testsupport::FolderChooserDouble chooser;
+TEST_F(SettingsDialogTest, StartFolderComesFromThePicker) {
   open(polishSettings(0));
+  auto* picker = new TFormy(form_.get());
   dialog_->FormActivate();
-  chooser.answers.push_back(QStringLiteral("/srv/pliki"));
+  const QString other = file(QStringLiteral("inny"));
+  ASSERT_TRUE(QDir().mkpath(other));
+  QString modeSeen;
+  QString openedAt;
+  onModal[QStringLiteral("Formy")] = [&] {
+    modeSeen = picker->edit_forma->text();
+    picker->FormActivate();
+    openedAt = picker->katalog->directory();
+    picker->katalog->setDirectory(other);
+    picker->OKClick();
+  };
   dialog_->zmien_katalog->click();
-  EXPECT_EQ(chooser.starts, QStringList{start_});
-  EXPECT_EQ(dialog_->lokalizacja->text(), QStringLiteral("/srv/pliki"));
-  chooser.answers.push_back(std::nullopt);
+  EXPECT_EQ(modeSeen, QStringLiteral("U"));
+  EXPECT_EQ(openedAt, start_);  // the local panel's start folder at the first use
+  EXPECT_EQ(dialog_->lokalizacja->text(), other);
+
+  // Cancel writes nothing; the picker still shows the folder it had.
+  onModal[QStringLiteral("Formy")] = [&] {
+    picker->FormActivate();
+    openedAt = picker->katalog->directory();
+    picker->AnulujClick();
+  };
   dialog_->zmien_katalog->click();
-  EXPECT_EQ(dialog_->lokalizacja->text(), QStringLiteral("/srv/pliki"));
+  EXPECT_EQ(openedAt, other);
+  EXPECT_EQ(dialog_->lokalizacja->text(), other);
   dialog_->lokalizacja->clear();
-  chooser.answers.push_back(std::nullopt);
   dialog_->zmien_katalogClick();
   EXPECT_EQ(dialog_->lokalizacja->text(), folder());
+  EXPECT_EQ(shown.count(QStringLiteral("Formy")), 3);
 }
 
 TEST_F(SettingsDialogTest, ResumptionRecordIsDeletedOnce) {

@@ -1,6 +1,6 @@
 #pragma once
-// Test doubles of the folder and colour choosers: scripted answers, recorded calls. A chooser
-// opened with nothing scripted fails the test, as do answers left unused.
+// Test double of the colour chooser: scripted answers, recorded calls. A chooser opened with
+// nothing scripted fails the test, as do answers left unused.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -10,17 +10,6 @@
 #include "Choosers.h"
 
 namespace testsupport {
-
-class FolderChooserDouble : public plat::IFolderChooser {
- public:
-  FolderChooserDouble() { plat::setFolderChooser(this); }
-  ~FolderChooserDouble() override;
-
-  std::deque<std::optional<QString>> answers;  // nullopt: cancelled
-  QStringList starts;                          // the folder each chooser opened at
-
-  std::optional<QString> chooseFolder(QWidget*, const QString& caption, const QString& start) override;
-};
 
 class ColourChooserDouble : public plat::IColourChooser {
  public:

@@ -1,0 +1,232 @@
+#include "FolderPicker.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include "App.h"
+#include "AppDialogs.h"
+#include "Colors.h"
+#include "DialogParts.h"
+#include "Dialogs.h"
+#include "ExportImport.h"
+#include "Form1.h"
+#include "LocalPanel.h"
+#include "SettingsDialog.h"
+
+TFormy* Formy = nullptr;
+
+namespace {
+
+QString pick(bool polish, const char* polishText, const char* englishText) {
+  return QString::fromUtf8(polish ? polishText : englishText);
+}
+
+}  // namespace
+
+// ---- Folder commands
+
+void folderNewCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
+  const QString name = plat::dialogs().inputBox(owner, pick(polish, "Nowy katalog lokalny", "New local directory"),
+                                                pick(polish, "Nazwa katalogu...", "Directory name..."), QString());
+  if (plat::terminated() || name.isEmpty()) return;
+  // An existing name or any other failure leaves the disk as it is, without a message.
+  ::mkdir(QFile::encodeName(local::joinPath(list->directory(), name)).constData(), 0777);
+  list->reread();
+}
+
+void folderFindCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
+  const QString text = plat::dialogs().inputBox(
+      owner, pick(polish, "Szukanie katalogu...", "Find directory..."),
+      pick(polish, "Wpisz nazwę katalogu, który chcesz znaleźć", "Write directory name what do You want find"),
+      QString());
+  if (plat::terminated() || text.isEmpty()) return;
+  for (int i = 0; i < list->count(); ++i) {
+    if (!local::startsWithName(list->entryName(i), text)) continue;
+    list->setCurrentRow(i);
+    return;
+  }
+}
+
+void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
+  const int row = list->highlightedRow();
+  if (row == 0) {
+    plat::dialogs().messageDlg(owner,
+                               pick(polish, "BŁĄD: Nie możesz usunąć całego dysku", "ERROR: You cannot remove all disk"),
+                               plat::DlgType::Warning, plat::mbOK);
+    return;
+  }
+  // Only a subfolder of the shown folder: never the shown folder itself or one above it.
+  if (!list->isSubfolderEntry(row)) {
+    plat::dialogs().messageDlg(owner,
+                               pick(polish, "BŁĄD: Możesz usunąć tylko podkatalog pokazanego katalogu",
+                                    "ERROR: You can remove only a subdirectory of the shown directory"),
+                               plat::DlgType::Warning, plat::mbOK);
+    return;
+  }
+  const QString path = local::joinPath(list->directory(), list->entryName(row));
+  local::TreeDeleteResult result;
+  {
+    plat::WaitCursor wait;
+    result = local::deleteTree(path);
+    list->reread();
+  }
+  if (result.ok || plat::terminated()) return;
+  QString text = pick(polish, "BŁĄD: Nie udało się usunąć katalogu: ", "ERROR: Cannot remove directory: ") + path;
+  if (!result.failedPath.isEmpty() && result.failedPath != path)
+    text += pick(polish, "\nNie usunięto: ", "\nNot removed: ") + result.failedPath;
+  plat::dialogs().messageDlg(owner, text, plat::DlgType::Error, plat::mbOK);
+}
+
+// ---- The picker
+
+TFormy::TFormy(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("Formy"));
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  dysk = new TDriveComboBox(this);
+  dysk->setObjectName(QStringLiteral("dysk"));
+  katalog = new TDirectoryListBox(this);
+  katalog->setObjectName(QStringLiteral("katalog"));
+  katalog->setMinimumSize(340, 300);
+  for (QWidget* w : std::initializer_list<QWidget*>{dysk, katalog}) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    w->setFont(bold);
+  }
+  dysk->setDirList(katalog);
+  edit_forma = new QLineEdit(this);
+  edit_forma->setObjectName(QStringLiteral("edit_forma"));
+  edit_forma->hide();
+  column->addWidget(dysk);
+  column->addWidget(katalog, 1);
+  auto* buttons = new QHBoxLayout;
+  OK = new QPushButton(this);
+  OK->setObjectName(QStringLiteral("OK"));
+  Anuluj = new QPushButton(this);
+  Anuluj->setObjectName(QStringLiteral("Anuluj"));
+  for (QPushButton* b : {OK, Anuluj}) b->setAutoDefault(false);
+  buttons->addStretch(1);
+  buttons->addWidget(OK);
+  buttons->addWidget(Anuluj);
+  column->addLayout(buttons);
+
+  menu_formy = new QMenu(this);
+  menu_formy->setObjectName(QStringLiteral("menu_formy"));
+  auto item = [this](const char* name, void (TFormy::*handler)()) {
+    QAction* a = menu_formy->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return a;
+  };
+  nowy = item("nowy", &TFormy::nowyClick);
+  usun = item("usun", &TFormy::usunClick);
+  odswiez = item("odswiez", &TFormy::odswiezClick);
+  szukaj = item("szukaj", &TFormy::szukajClick);
+  usun->setEnabled(false);
+  katalog->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(katalog, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menu_formy->popup(katalog->viewport()->mapToGlobal(at)); });
+  katalog->viewport()->installEventFilter(this);
+  connect(OK, &QPushButton::clicked, this, &TFormy::OKClick);
+  connect(Anuluj, &QPushButton::clicked, this, &TFormy::AnulujClick);
+
+  if (Form1) start_ = Form1->katalog->directory();
+  setTexts();
+  Formy = this;
+}
+
+TFormy::~TFormy() {
+  if (Formy == this) Formy = nullptr;
+}
+
+bool TFormy::polish() const { return !Form1 || Form1->polish(); }
+
+void TFormy::FormActivate() {
+  if (!used_) {
+    used_ = true;
+    if (start_.isEmpty() || !katalog->setDirectory(start_)) {
+      if (katalog->directory().isEmpty()) katalog->setDirectory(QStringLiteral("/"));
+    }
+  }
+  setTexts();
+  dlg::applySettingsColours({dysk, katalog});
+}
+
+void TFormy::setTexts() {
+  const bool pl = polish();
+  setWindowTitle(pick(pl, "Wybierz katalog...", "Select directory..."));
+  OK->setText(QStringLiteral("OK"));
+  Anuluj->setText(pick(pl, "Anuluj", "Cancel"));
+  nowy->setText(pick(pl, "Nowy katalog", "New directory"));
+  usun->setText(pick(pl, "Usuń zaznaczony katalog", "Remove selected directory"));
+  odswiez->setText(pick(pl, "Odśwież", "Refresh"));
+  szukaj->setText(pick(pl, "Szukaj katalogu...", "Find directory..."));
+}
+
+void TFormy::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  FormActivate();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormy::keyPressEvent(QKeyEvent* e) {
+  // No key leaves the picker: Esc (which would reject a dialog) does nothing.
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void TFormy::closeEvent(QCloseEvent* e) {
+  AnulujClick();
+  e->accept();
+}
+
+bool TFormy::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == katalog->viewport() && e->type() == QEvent::MouseButtonRelease) katalogClick();
+  return QDialog::eventFilter(watched, e);
+}
+
+void TFormy::katalogClick() { usun->setEnabled(katalog->highlightedRow() >= 0); }
+
+void TFormy::nowyClick() { folderNewCommand(this, katalog, polish()); }
+
+void TFormy::usunClick() {
+  const int answer = plat::dialogs().messageDlg(this,
+                                                pick(polish(), "Czy napewno chcesz usunąć zaznaczony katalog? ",
+                                                     "Do you want delete selected directory?"),
+                                                plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  if (plat::terminated() || answer != plat::mrYes) return;
+  folderDeleteCommand(this, katalog, polish());
+}
+
+void TFormy::odswiezClick() { katalog->reread(); }
+
+void TFormy::szukajClick() { folderFindCommand(this, katalog, polish()); }
+
+void TFormy::OKClick() {
+  const QString mode = edit_forma->text();
+  const QString folder = katalog->directory();
+  if ((mode == QLatin1String("E") || mode == QLatin1String("I")) && Form17)
+    Form17->import_edit->setText(folder);
+  else if (mode == QLatin1String("U") && Ustawienia)
+    Ustawienia->lokalizacja->setText(folder);
+  accept();
+}
+
+void TFormy::AnulujClick() { reject(); }
