@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "SettingsDialog.h"
+#include "AdHocConnect.h"
+#include "LocalProperties.h"
 
 // Splash window shown while the program starts.
 class TForm3 : public QWidget {
@@ -33,9 +35,7 @@ ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
 ORBELINE_SHELL_DIALOG(TForm8, Form8)
 ORBELINE_SHELL_DIALOG(TForm9, Form9)
-ORBELINE_SHELL_DIALOG(TForm10, Form10)
 ORBELINE_SHELL_DIALOG(TForm11, Form11)
-ORBELINE_SHELL_DIALOG(TForm12, Form12)
 ORBELINE_SHELL_DIALOG(TForm15, Form15)
 ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)

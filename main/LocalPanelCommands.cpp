@@ -186,10 +186,6 @@ void TForm1::wlasciwosci2Click() {
   if (Form12) execModal(Form12);
 }
 
-void TForm1::siecClick() {
-  // Network folder chooser: comes with its dialog.
-}
-
 void TForm1::litery_lokalClick() {
   // Letter-case dialog: its mode edit Edit1 := "1" (local files) comes with the dialog.
   if (Form15) execModal(Form15);
