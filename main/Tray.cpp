@@ -36,9 +36,6 @@ void TForm1::createTray() {
     if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, handler, Qt::UniqueConnection);
   };
   item("pokaz_okno", &TForm1::pokaz_oknoClick);
-  item("Oprogramie2", &TForm1::Oprogramie1Click);
-  item("Pomoc2", &TForm1::pomoc1Click);
-  item("mail_www", &TForm1::mail_wwwClick);
   item("Tray_zamknij", &TForm1::Tray_zamknijClick);
 
   CButton = new TCaptionButton(this);
