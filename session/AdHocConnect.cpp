@@ -17,50 +17,39 @@
 #include "App.h"
 #include "Colors.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 #include "Texts.h"
 
 TForm10* Form10 = nullptr;
-
-namespace {
-
-const QString kTitle = QStringLiteral("Orbeline - FTP");
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
 
 TForm10::TForm10(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form10"));
   setWindowTitle(QStringLiteral("Dynamiczne łączenie z serwerem FTP"));
   auto* column = new QVBoxLayout(this);
-  Label1 = named(new QLabel(this), "Label1");
-  Label2 = named(new QLabel(this), "Label2");
-  Label3 = named(new QLabel(this), "Label3");
-  Label4 = named(new QLabel(this), "Label4");
+  Label1 = dlg::named(new QLabel(this), "Label1");
+  Label2 = dlg::named(new QLabel(this), "Label2");
+  Label3 = dlg::named(new QLabel(this), "Label3");
+  Label4 = dlg::named(new QLabel(this), "Label4");
   for (QLabel* l : {Label1, Label2, Label3, Label4}) column->addWidget(l);
   column->addSpacing(6);
 
   auto* grid = new QGridLayout;
-  Label5 = named(new QLabel(this), "Label5");
-  adres = named(new QLineEdit(this), "adres");
-  Label6 = named(new QLabel(this), "Label6");
-  uzytkownik = named(new QLineEdit(this), "uzytkownik");
-  Label7 = named(new QLabel(this), "Label7");
-  haslo = named(new QLineEdit(this), "haslo");
+  Label5 = dlg::named(new QLabel(this), "Label5");
+  adres = dlg::named(new QLineEdit(this), "adres");
+  Label6 = dlg::named(new QLabel(this), "Label6");
+  uzytkownik = dlg::named(new QLineEdit(this), "uzytkownik");
+  Label7 = dlg::named(new QLabel(this), "Label7");
+  haslo = dlg::named(new QLineEdit(this), "haslo");
   haslo->setEchoMode(QLineEdit::Password);
-  anonimowy = named(new QCheckBox(this), "anonimowy");
-  lbl_port = named(new QLabel(this), "lbl_port");
-  port = named(new QSpinBox(this), "port");
+  anonimowy = dlg::named(new QCheckBox(this), "anonimowy");
+  lbl_port = dlg::named(new QLabel(this), "lbl_port");
+  port = dlg::named(new QSpinBox(this), "port");
   port->setRange(1, 65535);
   port->setValue(21);
-  pas = named(new QCheckBox(this), "pas");
-  trasa = named(new QCheckBox(this), "trasa");
+  pas = dlg::named(new QCheckBox(this), "pas");
+  trasa = dlg::named(new QCheckBox(this), "trasa");
   trasa->setChecked(true);
   grid->addWidget(Label5, 0, 0);
   grid->addWidget(adres, 0, 1);
@@ -76,8 +65,8 @@ TForm10::TForm10(QWidget* owner)
   column->addLayout(grid);
 
   auto* buttons = new QHBoxLayout;
-  Polacz = named(new QPushButton(this), "Polacz");
-  Anuluj = named(new QPushButton(this), "Anuluj");
+  Polacz = dlg::named(new QPushButton(this), "Polacz");
+  Anuluj = dlg::named(new QPushButton(this), "Anuluj");
   Polacz->setDefault(true);
   buttons->addStretch(1);
   buttons->addWidget(Polacz);
@@ -96,7 +85,7 @@ TForm10::~TForm10() {
   if (Form10 == this) Form10 = nullptr;
 }
 
-bool TForm10::english() const { return Form1 && Form1->settings[orb::language] == 0; }
+bool TForm10::english() const { return dlg::english(); }
 
 void TForm10::FormActivate() {
   const bool en = english();
@@ -120,9 +109,7 @@ void TForm10::FormActivate() {
   set(trasa, "Pokazuj trasę routingu", "Show routing trace");
   set(Polacz, "Połącz", "Connect");
   set(Anuluj, "Anuluj", "Cancel");
-  if (Form1)
-    for (QWidget* w : std::initializer_list<QWidget*>{adres, uzytkownik, haslo, port})
-      applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  dlg::applySettingsColours({adres, uzytkownik, haslo, port});
   adres->setFocus();
 }
 
@@ -143,7 +130,7 @@ void TForm10::PolaczClick() {
   if (connecting_ || !Form1) return;
   const bool en = english();
   auto refuse = [this](const QString& text, QWidget* field) {
-    plat::dialogs().messageBox(this, text, kTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, text, dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (!plat::terminated()) field->setFocus();
   };
   if (adres->text().isEmpty())
@@ -205,12 +192,7 @@ void TForm10::PolaczClick() {
 void TForm10::AnulujClick() { close(); }
 
 void TForm10::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  AnulujClick();
+  dlg::escapeCloses(e, [this] { AnulujClick(); });
 }
 
 void TForm10::showEvent(QShowEvent* e) {

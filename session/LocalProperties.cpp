@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "DialogParts.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "WindowDrag.h"
@@ -208,12 +209,7 @@ void TForm12::Button1Click() {
 }
 
 void TForm12::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  Button1Click();
+  dlg::escapeCloses(e, [this] { Button1Click(); });
 }
 
 void TForm12::showEvent(QShowEvent* e) {

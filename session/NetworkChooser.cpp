@@ -13,6 +13,7 @@
 #include "AppDialogs.h"
 #include "Colors.h"
 #include "Dialogs.h"
+#include "DialogParts.h"
 #include "Form1.h"
 
 namespace {
@@ -102,9 +103,7 @@ void Tfrm_siec::readSubfolders(QTreeWidgetItem* item) {
 }
 
 void Tfrm_siec::FormActivate() {
-  if (!Form1) return;
-  for (QWidget* w : std::initializer_list<QWidget*>{cmb_siec, Edit1})
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  dlg::applySettingsColours({cmb_siec, Edit1});
 }
 
 void Tfrm_siec::cmb_siecClick() {
@@ -138,12 +137,7 @@ void Tfrm_siec::OKClick() {
 void Tfrm_siec::AnulujClick() { reject(); }
 
 void Tfrm_siec::FormKeyDown(QKeyEvent* e) {
-  if (e->key() != Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  AnulujClick();
+  dlg::escapeCloses(e, [this] { AnulujClick(); });
 }
 
 void Tfrm_siec::showEvent(QShowEvent* e) {

@@ -14,25 +14,17 @@
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "StartedWindowFixture.h"
 #include "Texts.h"
 
 namespace {
 
-class AdHoc : public ShellTest {
+class AdHoc : public StartedWindowTest {
  protected:
   void open(int language = 1) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    createStartDialogs(form.get());
+    start(language);
     dialog = Form10;
     dialog->FormActivate();
-  }
-  void TearDown() override {
-    if (form && form->FTP->Connected()) form->FTP->Disconnect();
-    form.reset();
-    ShellTest::TearDown();
   }
   void fill(const QString& host, const QString& user, const QString& pass, int port) {
     dialog->adres->setText(host);
@@ -40,7 +32,6 @@ class AdHoc : public ShellTest {
     dialog->haslo->setText(pass);
     dialog->port->setValue(port);
   }
-  std::unique_ptr<TForm1> form;
   TForm10* dialog = nullptr;
 };
 

@@ -17,23 +17,16 @@
 #include "LocalProperties.h"
 #include "NetworkChooser.h"
 #include "ShellFixture.h"
+#include "StartedWindowFixture.h"
 #include "Shares.h"
 
 namespace {
 
-class LocalProps : public ShellTest {
+class LocalProps : public StartedWindowTest {
  protected:
   void open(int language = 1) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    createStartDialogs(form.get());
+    start(language);
     dialog = Form12;
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
   }
   void makeFile(const QString& path, std::int64_t size) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
@@ -52,7 +45,6 @@ class LocalProps : public ShellTest {
     FAIL() << "no entry " << name.toStdString();
   }
 
-  std::unique_ptr<TForm1> form;
   TForm12* dialog = nullptr;
 };
 
