@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "CaseDialog.h"
+#include "CommandDialog.h"
+#include "ListingViewer.h"
+#include "RemoteProperties.h"
 #include "SettingsDialog.h"
 #include "AdHocConnect.h"
 #include "LocalProperties.h"
@@ -36,10 +40,6 @@ extern TForm3* Form3;
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
 ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
-ORBELINE_SHELL_DIALOG(TForm9, Form9)
-ORBELINE_SHELL_DIALOG(TForm11, Form11)
-ORBELINE_SHELL_DIALOG(TForm15, Form15)
-ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)

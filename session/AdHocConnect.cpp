@@ -17,7 +17,7 @@
 #include "App.h"
 #include "Colors.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "../main/DialogParts.h"  // the edge dialogs' pieces, not the session ones
 #include "Form1.h"
 #include "Texts.h"
 

@@ -15,7 +15,7 @@
 
 #include <sys/stat.h>
 
-#include "DialogParts.h"
+#include "../main/DialogParts.h"  // the edge dialogs' pieces, not the session ones
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "WindowDrag.h"

@@ -22,5 +22,3 @@ void TForm1::clearDownloadQueue() {
 // Queue add step (download queue).
 void TForm1::queueAddStep(int, bool) {}
 
-// kopia_dir follows the current-directory edit (remote commands).
-void TForm1::CurrentDirEditChange() {}

@@ -129,10 +129,12 @@ TEST_F(LocalProps, OkAndEscCloseAndRestoreTheHeaderFromTheCopies) {
   form->kopia_ftp->setText(QStringLiteral("ftp.example.org"));
   form->kopia_ures->setText(QStringLiteral("jan"));
   form->kopia_haslo->setText(QStringLiteral("pw"));
-  form->kopia_dir->setText(QStringLiteral("/pub"));
   for (int way = 0; way < 2; ++way) {
     form->FTpServer->clear();
+    // The copy follows the current directory: no stale directory comes back.
     form->CurrentDirEdit->setText(QStringLiteral("/"));
+    form->kopia_dir->setText(QStringLiteral("/stale"));
+    form->CurrentDirEdit->setText(QStringLiteral("/pub"));
     dialog->show();
     if (way == 0) dialog->Button1->click();
     else QTest::keyClick(dialog, Qt::Key_Escape);
