@@ -17,6 +17,8 @@
 #include "RemoteProperties.h"
 #include "ServerEntryDialogs.h"
 #include "SettingsDialog.h"
+#include "AdHocConnect.h"
+#include "LocalProperties.h"
 #include "StartChooser.h"
 #include "StartPassword.h"
 #include "UrlMailDialog.h"
@@ -39,8 +41,6 @@ extern TForm3* Form3;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-ORBELINE_SHELL_DIALOG(TForm10, Form10)
-ORBELINE_SHELL_DIALOG(TForm12, Form12)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)
 

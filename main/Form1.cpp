@@ -180,6 +180,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   bindServerDirectory();
   bindRemoteList();
   bindServerSearch();
+  bindKeyboard();
   bindHelpAndAddressBook();
   bindHandoff();
   applyTexts(this, TextSet::Design);

@@ -46,6 +46,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TLogList;
 class TTrayIcon;
+class TCaptionButton;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -522,6 +523,42 @@ class TForm1 : public QMainWindow {
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts
   QPoint drag_press_;
+
+ public:
+  // ---- Tray menu, title-bar button and keyboard
+  TCaptionButton* CButton = nullptr;
+  // Hides the window into the notification area (nothing happens without one).
+  void CButtonClick();
+  void Tray_zamknijClick();
+  // Runs every second: a window hidden into a notification area that has gone comes back.
+  void trayWatchdog();
+  QTimer* tray_watchdog = nullptr;
+  // The key handler, seeing every key of the window before its focused control (key preview).
+  // It sets `key` to 0 when it ran a command.
+  void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  using KeyCommand = void (TForm1::*)();
+  // What decides a key: the key, its modifiers, the session, the focus tags, and whether an
+  // editable line edit of the window has the focus.
+  struct KeyState {
+    int key = 0;
+    Qt::KeyboardModifiers shift;
+    bool connected = false;
+    int l3Tag = 0;
+    int plikiTag = 0;
+    int szukajTag = 0;
+    bool editFocused = false;
+  };
+  // The command of a key, nullptr when the key passes on to the focused control.
+  static KeyCommand keyCommand(const KeyState& state);
+  // The focus tags: the control's dynamic int property "Tag", 0 when unset.
+  static int tagOf(const QObject* control);
+  static void setTagOf(QObject* control, int value);
+  void plikiClick();
+  void szukajClick();
+  void szukajExit();
+
+ private:
+  void bindKeyboard();
 
  public:
   // ---- Remote commands, command line, remote properties, letter case and the raw listing

@@ -183,10 +183,6 @@ void TForm1::wlasciwosci2Click() {
   if (Form12) execModal(Form12);
 }
 
-void TForm1::siecClick() {
-  // Network folder chooser: comes with its dialog.
-}
-
 void TForm1::litery_lokalClick() {
   if (!Form15) return;
   Form15->Edit1->setText(QStringLiteral("1"));  // local files

@@ -1,7 +1,9 @@
 #include "Tray.h"
 
+#include <QCursor>
 #include <QImageReader>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace plat {
@@ -28,7 +30,12 @@ void setTrayArea(ITrayArea* t) { installed() = t; }
 
 }  // namespace plat
 
-TTrayIcon::TTrayIcon(QObject* owner) : QObject(owner) {}
+TTrayIcon::TTrayIcon(QObject* owner) : QObject(owner) {
+  // This icon is already among the owner's children, so it counts itself too.
+  if (owner)
+    for (QObject* c : owner->children())
+      if (auto* t = qobject_cast<TTrayIcon*>(c); t && t->trayId_ >= trayId_) trayId_ = quint16(t->trayId_ + 1);
+}
 
 TTrayIcon::~TTrayIcon() {
   setVisible(false);
@@ -40,19 +47,43 @@ void TTrayIcon::ensureShellIcon() {
   shell_ = new QSystemTrayIcon;
   shell_->setIcon(icon_);
   shell_->setToolTip(hint_);
-  shell_->setContextMenu(menu_);
-  connect(shell_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (!OnClick) return;
-    if (reason == QSystemTrayIcon::Trigger)
-      OnClick(this, Qt::LeftButton);
-    else if (reason == QSystemTrayIcon::MiddleClick)
-      OnClick(this, Qt::MiddleButton);
-  });
+  // The menu is opened by the icon itself on a right click, not handed to the desktop.
+  connect(shell_, &QSystemTrayIcon::activated, this, &TTrayIcon::shellActivated);
+}
+
+void TTrayIcon::fire(const MouseEvent& e, Qt::MouseButton button) {
+  if (e) e(this, button);
+}
+
+void TTrayIcon::pressAndRelease(Qt::MouseButton button, bool& down) {
+  QPointer<TTrayIcon> self(this);
+  down = true;
+  fire(OnMouseDown, button);
+  if (!self) return;
+  if (down) {
+    fire(OnClick, button);
+    if (!self) return;
+    if (button == Qt::RightButton && menu_) menu_->popup(menuPosition ? menuPosition() : QCursor::pos());
+    if (!self) return;
+  }
+  down = false;
+  fire(OnMouseUp, button);
+}
+
+void TTrayIcon::shellActivated(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger: pressAndRelease(Qt::LeftButton, lDown_); break;
+    case QSystemTrayIcon::Context: pressAndRelease(Qt::RightButton, rDown_); break;
+    case QSystemTrayIcon::MiddleClick: pressAndRelease(Qt::MiddleButton, mDown_); break;
+    case QSystemTrayIcon::DoubleClick: fire(OnDblClick, Qt::LeftButton); break;
+    case QSystemTrayIcon::Unknown: break;
+  }
 }
 
 void TTrayIcon::setVisible(bool on) {
   if (on == visible_) return;
   visible_ = on;
+  lDown_ = rDown_ = mDown_ = false;
   if (on) {
     if (!plat::trayArea().available()) return;  // nowhere to show it
     ensureShellIcon();
@@ -89,7 +120,4 @@ void TTrayIcon::UpdateTrayIcon() {
   shell_->setToolTip(hint_);
 }
 
-void TTrayIcon::setPopupMenu(QMenu* menu) {
-  menu_ = menu;
-  if (shell_) shell_->setContextMenu(menu);
-}
+void TTrayIcon::setPopupMenu(QMenu* menu) { menu_ = menu; }

@@ -1,13 +1,17 @@
 #pragma once
 // The notification-area icon: an icon with a tip of at most 63 characters and a popup menu,
 // realised with QSystemTrayIcon. Whether a notification area exists goes through a seam.
+// The desktop reports clicks only: a left click arrives as down, click, up; a right click as
+// down, click, the menu at the pointer, up; a middle click likewise; and double clicks. The
+// icon never reports pointer moves.
 #include <QIcon>
+#include <QSystemTrayIcon>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace plat {
 
@@ -27,6 +31,7 @@ class TTrayIcon : public QObject {
  public:
   static constexpr int kMaxHint = 63;
 
+  // Takes the identifier after those of the owner's other icons (the first one gets 2).
   explicit TTrayIcon(QObject* owner = nullptr);
   ~TTrayIcon() override;
 
@@ -49,11 +54,30 @@ class TTrayIcon : public QObject {
   QMenu* PopupMenu() const { return menu_; }
   void setPopupMenu(QMenu* menu);
 
-  // A press and release of a mouse button on the icon.
-  std::function<void(TTrayIcon* sender, Qt::MouseButton button)> OnClick;
+  // The icon's identifier among the owner's icons.
+  quint16 TrayID() const { return trayId_; }
+  // A button went down on the icon and has not come up yet.
+  bool LDown() const { return lDown_; }
+  bool RDown() const { return rDown_; }
+  bool MDown() const { return mDown_; }
+
+  // What the desktop reports for the icon, turned into the events below.
+  void shellActivated(QSystemTrayIcon::ActivationReason reason);
+
+  using MouseEvent = std::function<void(TTrayIcon* sender, Qt::MouseButton button)>;
+  MouseEvent OnClick;  // a press and release of a mouse button on the icon
+  MouseEvent OnMouseDown;
+  MouseEvent OnMouseUp;
+  MouseEvent OnDblClick;
+  std::function<void(TTrayIcon* sender)> OnMouseMove;
+  // Where the menu of a right click opens; the pointer's position when empty (tests set it).
+  std::function<QPoint()> menuPosition;
 
  private:
   void ensureShellIcon();
+  void fire(const MouseEvent& e, Qt::MouseButton button);
+  // Down, click (with the menu for the right button), up: one whole press and release.
+  void pressAndRelease(Qt::MouseButton button, bool& down);
 
   QSystemTrayIcon* shell_ = nullptr;  // made when the icon is first shown in a notification area
   QIcon icon_;
@@ -62,4 +86,8 @@ class TTrayIcon : public QObject {
   QMenu* menu_ = nullptr;
   bool visible_ = false;
   int updates_ = 0;
+  quint16 trayId_ = 1;
+  bool lDown_ = false;
+  bool rDown_ = false;
+  bool mDown_ = false;
 };
