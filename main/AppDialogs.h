@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "QueueEditor.h"
+#include "ResumeNotice.h"
 #include "SettingsDialog.h"
 
 // Splash window shown while the program starts.
@@ -39,8 +41,6 @@ ORBELINE_SHELL_DIALOG(TForm12, Form12)
 ORBELINE_SHELL_DIALOG(TForm15, Form15)
 ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)
-ORBELINE_SHELL_DIALOG(TForm20, Form20)
-ORBELINE_SHELL_DIALOG(TForm21, Form21)
 ORBELINE_SHELL_DIALOG(TFormy, Formy)
 
 // Created by the main window itself: the start-up category chooser (kept to the end) and the

@@ -179,6 +179,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   bindServerDirectory();
   bindRemoteList();
+  bindDownloadQueue();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
