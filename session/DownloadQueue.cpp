@@ -154,6 +154,8 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
   TIdFTP* const ftp = FTP.get();
   std::int64_t size = -1;
   try {
+    // In binary mode: servers refuse SIZE in the ASCII mode the listing left.
+    FTP->SelectTransferType(ftBinary);
     size = FTP->QueryFileSize(row.entry.name);
   } catch (...) {
     return false;  // nothing of the file is queued: the lists stay in step

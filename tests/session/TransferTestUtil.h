@@ -1,0 +1,123 @@
+#pragma once
+// Helpers of the transfer tests: local files, listing lines, counting commands the server got,
+// and a scripted server that keeps a current directory (CWD, PWD) of its own.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScriptedFtpServer.h"
+
+namespace transfertest {
+
+inline QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(data);
+}
+
+inline QByteArray pattern(int n, int seed) {
+  QByteArray out(n, '\0');
+  for (int i = 0; i < n; ++i) out[i] = char((i * 131 + seed * 7 + i / 5) & 0xff);
+  return out;
+}
+
+inline std::string fileLine(const std::string& name, long long size = 3) {
+  return "-rw-r--r--    1 0        0     " + std::to_string(size) + " Dec 15 02:19 " + name + "\r\n";
+}
+
+inline std::string dirLine(const std::string& name) {
+  return "drwxr-xr-x    2 0        0     4096 Dec 15 02:19 " + name + "\r\n";
+}
+
+// Command lines starting with `prefix`, the command word in any case.
+inline int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
+  const size_t blank = prefix.find(' ');
+  const std::string word = prefix.substr(0, blank);
+  int n = 0;
+  for (const std::string& l : lines) {
+    const std::string lw = l.substr(0, l.find(' '));
+    if (QByteArray::fromStdString(lw).toLower() != QByteArray::fromStdString(word).toLower()) continue;
+    if (blank == std::string::npos || l.substr(lw.size()) == prefix.substr(blank)) ++n;
+  }
+  return n;
+}
+
+// Lines whose command word is `word` (any case), in order, the word in capitals.
+inline std::vector<std::string> linesOf(const std::vector<std::string>& lines, const std::string& word) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    const size_t blank = l.find(' ');
+    const QByteArray w = QByteArray::fromStdString(l.substr(0, blank)).toUpper();
+    if (w == QByteArray::fromStdString(word).toUpper())
+      out.push_back(w.toStdString() + (blank == std::string::npos ? std::string() : l.substr(blank)));
+  }
+  return out;
+}
+
+// The scripted server's current directory: CWD moves it (absolute, relative or ".."), PWD
+// reports it; a directory in `missing` is refused with 550.
+struct Directories {
+  std::mutex m;
+  std::string current = "/";
+  std::set<std::string> missing;
+
+  void install(ScriptedFtpServer& server) {
+    server.handler([this](const std::string& line, ScriptedFtpServer::Reply& reply) {
+      const std::string word = QByteArray::fromStdString(line.substr(0, line.find(' '))).toUpper().toStdString();
+      const std::string arg = line.size() > word.size() + 1 ? line.substr(word.size() + 1) : std::string();
+      std::lock_guard<std::mutex> l(m);
+      if (word == "CWD") {
+        const std::string target = normal(arg == ".." ? current + "/.." : arg.rfind('/', 0) == 0 ? arg : current + "/" + arg);
+        if (missing.count(target)) {
+          reply.bytes = "550 No such directory.\r\n";
+        } else {
+          current = target;
+          reply.bytes = "250 CWD ok\r\n";
+        }
+        return true;
+      }
+      if (word == "PWD") {
+        reply.bytes = "257 \"" + current + "\" is the current directory\r\n";
+        return true;
+      }
+      return false;
+    });
+  }
+  void refuse(const std::string& dir) {
+    std::lock_guard<std::mutex> l(m);
+    missing.insert(dir);
+  }
+  // Slashes collapsed, ".." applied, no trailing "/"; the root is "/".
+  static std::string normal(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= path.size()) {
+      const size_t j = path.find('/', i);
+      const std::string part = path.substr(i, j == std::string::npos ? std::string::npos : j - i);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+  }
+};
+
+}  // namespace transfertest
