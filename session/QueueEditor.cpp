@@ -39,6 +39,10 @@ TForm21::TForm21(QWidget* owner) : QDockWidget(owner) {
   setWindowTitle(QStringLiteral("Edycja buforowania plików"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   setAllowedAreas(Qt::BottomDockWidgetArea);
+  // Its own plain font, also when docked into the bold main window.
+  QFont plain = font();
+  plain.setBold(false);
+  setFont(plain);
 
   auto* body = new QWidget(this);
   auto* column = new QVBoxLayout(body);
