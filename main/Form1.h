@@ -473,7 +473,10 @@ class TForm1 : public QMainWindow {
   // directory `expected` names.
   bool enterEntryDirectory(const std::string& dir, const std::string& expected);
   // One file of a queue or resume fetch into `folder`; false when it was not fetched.
-  bool fetchQueueFile(const std::string& name, const QString& folder, bool resume, bool* abortedNow);
+  bool fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow);
+  // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;
+  // false when the program is ending.
+  bool showFetchEnd();
   // The entries not fetched: one line each in the log list, and one box unless `quiet`.
   void reportNotDownloaded(const QStringList& failed, bool quiet);
   void resumeAtShow();

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <optional>
 
+#include "AbortWatch.h"
 #include "App.h"
 #include "Dialogs.h"
 #include "Form1.h"
@@ -211,7 +212,7 @@ bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expe
   return !reached.empty() && normalDir(reached) == normalDir(expected);
 }
 
-bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool resume, bool* abortedNow) {
+bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow) {
   // A name that is not one path component could point outside the local folder.
   if (!orb::isPathComponent(name)) return false;
   const bool pl = polish();
@@ -236,6 +237,22 @@ bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool
   } catch (...) {
     return false;
   }
+}
+
+bool TForm1::showFetchEnd() {
+  const bool pl = polish();
+  processMessages();
+  if (plat::terminated()) return false;
+  odswiezClick();
+  Statusy();
+  plat::restoreDefaultCursor();
+  if (Form13) {
+    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
+    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
+    Form13->Progressbar1->setPosition(0);
+  }
+  processMessages();
+  return !plat::terminated();
 }
 
 void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
@@ -306,13 +323,7 @@ void TForm1::S_bufor() {
   if (plat::terminated()) return;
 
   // "Przerwij" ends the running file without an error of the client: it is not fetched.
-  bool abortedNow = false;
-  QMetaObject::Connection abortWatch;
-  if (Form13) abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&abortedNow] { abortedNow = true; });
-  struct Disconnect {
-    QMetaObject::Connection& c;
-    ~Disconnect() { QObject::disconnect(c); }
-  } unwatch{abortWatch};
+  AbortWatch abort;
 
   QStringList failed;
   bool windowOpen = true;
@@ -324,10 +335,10 @@ void TForm1::S_bufor() {
     if (Form13)
       Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) zabuforowanych plików...").arg(k + 1).arg(n)
                                    : QStringLiteral("Dowland: (%1) from (%2) buffered files...").arg(k + 1).arg(n));
-    abortedNow = false;
+    abort.pressed = false;
     // Each file only from its own directory: not from wherever a refused change left the server.
     const bool fetched = enterEntryDirectory(e.dir + "/", e.dir) && batchSessionAlive(serial, ftp) &&
-                         fetchQueueFile(e.name, folder, false, &abortedNow);
+                         fetchQueueFile(e.name, folder, false, &abort.pressed);
     if (plat::terminated()) return;
     if (!fetched) {
       failed << shown[qsizetype(k)];
@@ -345,18 +356,7 @@ void TForm1::S_bufor() {
 
   restoreRemoteCommands();
   restoreEditor();
-  processMessages();
-  if (plat::terminated()) return;
-  odswiezClick();
-  Statusy();
-  plat::restoreDefaultCursor();
-  if (Form13) {
-    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
-    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
-    Form13->Progressbar1->setPosition(0);
-  }
-  processMessages();
-  if (plat::terminated()) return;
+  if (!showFetchEnd()) return;
   progressBatchClose();
   batch_active_ = false;
   const QString action = spr2->text().trimmed();

@@ -239,11 +239,8 @@ void TForm21::usun_jedenClick() {
   Form1->removeQueueEntry(i);
   delete ListBox1->takeItem(i);
   delete ListBox2->takeItem(i);
-  const bool en = english();
-  StatusBar1->setPanelText(0, (en ? QStringLiteral("Buffered files: ") : QStringLiteral("Zabuforowano plików: ")) +
-                                  QString::number(ListBox1->count()));
-  StatusBar2->setPanelText(0, (en ? QStringLiteral("Total size: ") : QStringLiteral("Rozmiar całkowity: ")) +
-                                  Oblicz_rozmiar(size));
+  Oblicz_rozmiar(size);
+  showCounters();
 }
 
 void TForm21::usun_wszystkieClick() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "AbortWatch.h"
 #include "App.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -151,17 +152,11 @@ void TForm1::S_bufor2() {
     Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (1) z (1) przerwanych plików...")
                                  : QStringLiteral("Dowland: (1) from (1) break files..."));
 
-  bool abortedNow = false;
-  QMetaObject::Connection abortWatch;
-  if (Form13) abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&abortedNow] { abortedNow = true; });
-  struct Disconnect {
-    QMetaObject::Connection& c;
-    ~Disconnect() { QObject::disconnect(c); }
-  } unwatch{abortWatch};
+  AbortWatch abort;
 
   // The recorded directory itself, and the file only from there.
   const bool fetched = enterEntryDirectory(entry.dir, entry.dir) && batchSessionAlive(serial, ftp) &&
-                       fetchQueueFile(entry.name, folder, true, &abortedNow);
+                       fetchQueueFile(entry.name, folder, true, &abort.pressed);
   if (plat::terminated()) return;
   bool windowOpen = true;
   if (!fetched) {
@@ -174,21 +169,9 @@ void TForm1::S_bufor2() {
   processMessages();
   if (plat::terminated()) return;
   restoreRemoteCommands();
-  processMessages();
-  if (plat::terminated()) return;
-  odswiezClick();
-  Statusy();
-  plat::restoreDefaultCursor();
-  if (Form13) {
-    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
-    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
-    Form13->Progressbar1->setPosition(0);
-  }
-  processMessages();
-  if (plat::terminated()) return;
+  if (!showFetchEnd()) return;
   // The close step deletes the record unless "Przerwij" was pressed in this run.
   if (windowOpen) progressBatchClose();
-  else progress_batch_ = false;
   batch_active_ = false;
   const QString action = spr2->text().trimmed();
   reportNotDownloaded(fetched ? QStringList() : QStringList{shown},

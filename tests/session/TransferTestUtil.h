@@ -2,8 +2,12 @@
 // Helpers of the transfer tests: local files, listing lines, counting commands the server got,
 // and a scripted server that keeps a current directory (CWD, PWD) of its own.
 #include <QByteArray>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFile>
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "LogList.h"
+#include "Progress.h"
 #include "ScriptedFtpServer.h"
+#include "ShellFixture.h"
 
 namespace transfertest {
 
@@ -118,6 +125,48 @@ struct Directories {
     for (const std::string& p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
   }
+};
+
+// A main window with its progress window, a local folder of its own, and a settings file.
+class TransferTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_TRUE(local.isValid());
+    localDir = QDir::cleanPath(local.path());
+  }
+  void TearDown() override {
+    form.reset();
+    ShellTest::TearDown();
+  }
+  // konf.dat: the language, passive mode and the resume setting.
+  void settings(int language, bool passive, int resume) {
+    auto s = polishSettings(0);
+    s[1] = passive ? 1 : 0;
+    s[4] = language;
+    s[9] = resume;
+    writeSettings(s);
+  }
+  void makeWindow() {
+    form = makeForm();
+    win = new TForm13(form.get());
+  }
+  // Connects the window to 127.0.0.1:port through its connect command.
+  void connectTo(int port, const std::string& user, const std::string& pass, bool passive) {
+    form->pasywny->setChecked(passive);
+    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
+    form->edit_port->setText(QString::number(port));
+    form->UserID->setText(QString::fromStdString(user));
+    form->Password2->setText(QString::fromStdString(pass));
+    form->pol2Click();
+    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
+  }
+  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
+
+  QTemporaryDir local;
+  QString localDir;
+  std::unique_ptr<TForm1> form;
+  TForm13* win = nullptr;
 };
 
 }  // namespace transfertest

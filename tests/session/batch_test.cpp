@@ -19,75 +19,21 @@
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "TransferTestUtil.h"
 
 namespace {
 
 using Transfer = ScriptedFtpServer::Transfer;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using namespace transfertest;
 
-void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray pattern(int n, int seed) {
-  QByteArray out(n, '\0');
-  for (int i = 0; i < n; ++i) out[i] = char((i * 131 + seed * 7 + i / 5) & 0xff);
-  return out;
-}
-
-std::string fileLine(const std::string& name, int size = 3) {
-  return "-rw-r--r--    1 0        0     " + std::to_string(size) + " Dec 15 02:19 " + name + "\r\n";
-}
-
-// Command lines starting with `prefix`, the command word in any case.
-int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
-  const size_t blank = prefix.find(' ');
-  const std::string word = prefix.substr(0, blank);
-  int n = 0;
-  for (const std::string& l : lines) {
-    const std::string lw = l.substr(0, l.find(' '));
-    if (QByteArray::fromStdString(lw).toLower() != QByteArray::fromStdString(word).toLower()) continue;
-    if (blank == std::string::npos || l.substr(lw.size()) == prefix.substr(blank)) ++n;
-  }
-  return n;
-}
-
-class BatchBase : public ShellTest {
+class BatchBase : public TransferTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(local.isValid());
-    localDir = QDir::cleanPath(local.path());
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   // The main window (Polish or English) with its progress window, showing the local folder.
   void open(int language = 1, int resume = 0, bool passive = true) {
-    auto s = polishSettings(0);
-    s[1] = passive ? 1 : 0;
-    s[4] = language;
-    s[9] = resume;
-    writeSettings(s);
-    form = makeForm();
-    win = new TForm13(form.get());
+    settings(language, passive, resume);
+    makeWindow();
     ASSERT_TRUE(form->katalog->setDirectory(localDir));
-  }
-  void connectTo(int port, const std::string& user, const std::string& pass, bool passive) {
-    form->pasywny->setChecked(passive);
-    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
-    form->edit_port->setText(QString::number(port));
-    form->UserID->setText(QString::fromStdString(user));
-    form->Password2->setText(QString::fromStdString(pass));
-    form->pol2Click();
-    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
   }
   void selectLocal(const QStringList& names) {
     form->pliki->clearSelection();
@@ -107,12 +53,6 @@ class BatchBase : public ShellTest {
     }
     ASSERT_EQ(n, captions.size());
   }
-  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
-
-  QTemporaryDir local;
-  QString localDir;
-  std::unique_ptr<TForm1> form;
-  TForm13* win = nullptr;
 };
 
 // ---- The real server, both modes

@@ -31,35 +31,13 @@ QStringList texts(const QListWidget* l) {
   return out;
 }
 
-class QueueBase : public ShellTest {
+class QueueBase : public TransferTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(local.isValid());
-    localDir = QDir::cleanPath(local.path());
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   void open(int language, bool passive = true) {
-    auto s = polishSettings(0);
-    s[1] = passive ? 1 : 0;
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    win = new TForm13(form.get());
+    settings(language, passive, 0);
+    makeWindow();
     editor = new TForm21(form.get());
     ASSERT_TRUE(form->katalog->setDirectory(localDir));
-  }
-  void connectTo(int port, const std::string& user, const std::string& pass, bool passive) {
-    form->pasywny->setChecked(passive);
-    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
-    form->edit_port->setText(QString::number(port));
-    form->UserID->setText(QString::fromStdString(user));
-    form->Password2->setText(QString::fromStdString(pass));
-    form->pol2Click();
-    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
   }
   void queueModeOn() {
     form->menuItem(QStringLiteral("wlacz_bufor"))->trigger();
@@ -82,12 +60,6 @@ class QueueBase : public ShellTest {
     form->l3->setCurrentItem(form->l3->topLevelItem(0));
     form->s_plikClick();
   }
-  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
-
-  QTemporaryDir local;
-  QString localDir;
-  std::unique_ptr<TForm1> form;
-  TForm13* win = nullptr;
   TForm21* editor = nullptr;
 };
 

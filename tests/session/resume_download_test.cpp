@@ -49,27 +49,11 @@ int closedPort() {
   return ntohs(a.sin_port);
 }
 
-class ResumeBase : public ShellTest {
+class ResumeBase : public TransferTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(local.isValid());
-    localDir = QDir::cleanPath(local.path());
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
-  void settings(int language = 1, bool passive = true) {
-    auto s = polishSettings(0);
-    s[1] = passive ? 1 : 0;
-    s[4] = language;
-    s[9] = 1;  // resume after a break
-    writeSettings(s);
-  }
+  void settings(int language = 1, bool passive = true) { TransferTest::settings(language, passive, 1); }
   void makeWindow() {
-    form = makeForm();
-    win = new TForm13(form.get());
+    TransferTest::makeWindow();
     notice = new TForm20(form.get());
   }
 
@@ -89,13 +73,8 @@ class ResumeBase : public ShellTest {
     form->show();
     QCoreApplication::processEvents();
   }
-  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
   bool recordKept() const { return QFile::exists(file("error.dat")); }
 
-  QTemporaryDir local;
-  QString localDir;
-  std::unique_ptr<TForm1> form;
-  TForm13* win = nullptr;
   TForm20* notice = nullptr;
 };
 
