@@ -432,6 +432,16 @@ class TForm1 : public QMainWindow {
   void pomoc1Click();
   void Oprogramie1Click();
   void mail_wwwClick();
+  // ---- Start-up chooser, help menu and address book
+  // Opens category `index` (0 to 9) as the start opens its start category.
+  void openStartCategory(int index);
+  void LicencjaClick();
+  void klawiszeClick();
+  void OdwiedstronWWW1Click();
+  void Adresy_nowy1Click();
+  void Adresy_edytuj1Click();
+  // Binds the help menu, the tray's help and about items and the address-book items.
+  void bindHelpAndAddressBook();
   // ---- Resumption record
   // Writes error.dat (mode 0600, password protected) naming `firstName`, the first entry of the
   // download batch; false with *error when it cannot be written (the batch does not start).

@@ -11,8 +11,3 @@ void TForm1::zamknij_szukanie() {}
 
 // kopia_dir follows the current-directory edit (remote commands).
 void TForm1::CurrentDirEditChange() {}
-
-// Help, about box and the URL / e-mail dialog (help and address book).
-void TForm1::pomoc1Click() {}
-void TForm1::Oprogramie1Click() {}
-void TForm1::mail_wwwClick() {}

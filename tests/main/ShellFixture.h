@@ -34,7 +34,8 @@ class ShellTest : public testsupport::SeamTest {
       shown << d->objectName();
       auto it = onModal.find(d->objectName());
       if (it != onModal.end()) it->second();
-      return int(QDialog::Rejected);
+      auto r = results.find(d->objectName());
+      return r != results.end() ? r->second : int(QDialog::Rejected);
     });
   }
   void TearDown() override {
@@ -66,6 +67,9 @@ class ShellTest : public testsupport::SeamTest {
 
   QStringList shown;                                  // dialogs shown modally, in order
   std::map<QString, std::function<void()>> onModal;   // what happens while one is open
+  std::map<QString, int> results;                     // what one returns (else rejected)
+  // The start-password prompt answers as for a matching password.
+  void acceptStartPassword() { results[QStringLiteral("Form14")] = QDialog::Accepted; }
 };
 
 // A valid settings file: Polish, servers-only layout, trace on, the given start category.
