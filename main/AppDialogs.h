@@ -9,7 +9,11 @@
 #include <QWidget>
 #include <functional>
 
+#include "CaseDialog.h"
+#include "CommandDialog.h"
+#include "ListingViewer.h"
 #include "QueueEditor.h"
+#include "RemoteProperties.h"
 #include "ResumeNotice.h"
 #include "SettingsDialog.h"
 #include "StartChooser.h"
@@ -36,12 +40,8 @@ extern TForm3* Form3;
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
 ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
-ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
-ORBELINE_SHELL_DIALOG(TForm11, Form11)
 ORBELINE_SHELL_DIALOG(TForm12, Form12)
-ORBELINE_SHELL_DIALOG(TForm15, Form15)
-ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)
 ORBELINE_SHELL_DIALOG(TFormy, Formy)
 

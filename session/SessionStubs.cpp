@@ -8,6 +8,3 @@
 
 // Closes the server search bar (search).
 void TForm1::zamknij_szukanie() {}
-
-// kopia_dir follows the current-directory edit (remote commands).
-void TForm1::CurrentDirEditChange() {}

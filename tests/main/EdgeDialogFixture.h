@@ -28,6 +28,7 @@ class EdgeDialogTest : public ShellTest {
     QApplication::sendEvent(w, &e);
   }
   static QPoint rowPoint(QAbstractItemView* view, int row) {
+    view->doItemsLayout();  // the view lays its rows out lazily
     return view->visualRect(view->model()->index(row, 0)).center();
   }
   static void click(QAbstractItemView* view, QPoint at) {
@@ -48,17 +49,20 @@ class EdgeDialogTest : public ShellTest {
   // The real modal loops of the dialogs (not the fixture's stand-in).
   void realModalLoops() { setModalHook({}); }
   // Queues `act` for the dialog `name`: it runs once that dialog is the open modal window. The
-  // queued actions run in order, one per turn of the event loop.
-  void whenOpen(const QString& name, std::function<void(QDialog*)> act) {
-    actions_.push_back({name, std::move(act)});
+  // queued actions run in order, one per turn of the event loop. With `ready`, the action waits
+  // until it also holds for the dialog (a dialog may still be refilling after a nested one closed).
+  void whenOpen(const QString& name, std::function<void(QDialog*)> act,
+                std::function<bool(QDialog*)> ready = {}) {
+    actions_.push_back({name, std::move(act), std::move(ready)});
     if (!poll_) {
       poll_ = std::make_unique<QTimer>();
       poll_->setInterval(2);
       QObject::connect(poll_.get(), &QTimer::timeout, [this] {
         if (actions_.empty()) return;
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d->objectName() != actions_.front().first) return;
-        auto act = std::move(actions_.front().second);
+        if (!d || !d->isVisible() || d->objectName() != actions_.front().name) return;
+        if (actions_.front().ready && !actions_.front().ready(d)) return;
+        auto act = std::move(actions_.front().act);
         actions_.erase(actions_.begin());
         // Run from a timer of its own: an action may open a nested modal loop, in which this
         // poll must go on turning.
@@ -77,6 +81,11 @@ class EdgeDialogTest : public ShellTest {
   }
 
  private:
-  std::vector<std::pair<QString, std::function<void(QDialog*)>>> actions_;
+  struct Action {
+    QString name;
+    std::function<void(QDialog*)> act;
+    std::function<bool(QDialog*)> ready;
+  };
+  std::vector<Action> actions_;
   std::unique_ptr<QTimer> poll_;
 };

@@ -2,6 +2,7 @@
 // Fixture of the main-window tests: a fresh program folder, the box double, and a stand-in for
 // the modal loop that records which dialogs were shown and can act while one is "open".
 #include <QDialog>
+#include <QTreeWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +26,27 @@ class FakeFtp : public TIdFTP {
     ++disconnects;
   }
 };
+
+// Selects exactly the local files of these names (pliki) and the remote rows of these captions
+// (l3), in list order.
+inline void selectLocalFiles(TForm1& form, const QStringList& names) {
+  form.pliki->clearSelection();
+  for (int i = 0; i < form.pliki->count(); ++i)
+    if (names.contains(form.pliki->fileName(i))) form.pliki->item(i)->setSelected(true);
+  ASSERT_EQ(form.pliki->selectedCount(), names.size());
+}
+inline void selectRemoteRows(TForm1& form, const QStringList& captions) {
+  form.l3->clearSelection();
+  int n = 0;
+  for (int i = 0; i < form.l3->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = form.l3->topLevelItem(i);
+    if (!captions.contains(item->text(0))) continue;
+    item->setSelected(true);
+    form.l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ++n;
+  }
+  ASSERT_EQ(n, captions.size());
+}
 
 class ShellTest : public testsupport::SeamTest {
  protected:

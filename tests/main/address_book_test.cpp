@@ -434,7 +434,7 @@ TEST_F(AddressBook, AddressListButtonOpensTheEditorFromTheDialog) {
   whenOpen(QStringLiteral("Adresy_edycja"), [this](QDialog* d) {
     auto* e = static_cast<TAdresy_edycja*>(d);
     doubleClick(e->ListBox1, rowPoint(e->ListBox1, 1));
-  });
+  }, [](QDialog* d) { return static_cast<TAdresy_edycja*>(d)->ListBox1->count() == 2; });
   whenOpen(QStringLiteral("Form8"), [](QDialog* d) {
     auto* f = static_cast<TForm8*>(d);
     EXPECT_TRUE(f->r_mail->isChecked());

@@ -20,33 +20,17 @@
 #include "Progress.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "TestFiles.h"
 
 namespace transfertest {
 
-inline QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
-inline QByteArray pattern(int n, int seed) {
-  QByteArray out(n, '\0');
-  for (int i = 0; i < n; ++i) out[i] = char((i * 131 + seed * 7 + i / 5) & 0xff);
-  return out;
-}
-
-inline std::string fileLine(const std::string& name, long long size = 3) {
-  return "-rw-r--r--    1 0        0     " + std::to_string(size) + " Dec 15 02:19 " + name + "\r\n";
-}
-
-inline std::string dirLine(const std::string& name) {
-  return "drwxr-xr-x    2 0        0     4096 Dec 15 02:19 " + name + "\r\n";
-}
+using testsupport::data;
+using testsupport::dirLine;
+using testsupport::fileLine;
+using testsupport::pattern;
+using testsupport::readAll;
+using testsupport::refused;
+using testsupport::writeFile;
 
 // Command lines starting with `prefix`, the command word in any case.
 inline int countLines(const std::vector<std::string>& lines, const std::string& prefix) {

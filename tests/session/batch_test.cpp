@@ -35,24 +35,8 @@ class BatchBase : public TransferTest {
     makeWindow();
     ASSERT_TRUE(form->katalog->setDirectory(localDir));
   }
-  void selectLocal(const QStringList& names) {
-    form->pliki->clearSelection();
-    for (int i = 0; i < form->pliki->count(); ++i)
-      if (names.contains(form->pliki->fileName(i))) form->pliki->item(i)->setSelected(true);
-    ASSERT_EQ(form->pliki->selectedCount(), names.size());
-  }
-  void selectRemote(const QStringList& captions) {
-    form->l3->clearSelection();
-    int n = 0;
-    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form->l3->topLevelItem(i);
-      if (!captions.contains(item->text(0))) continue;
-      item->setSelected(true);
-      form->l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-      ++n;
-    }
-    ASSERT_EQ(n, captions.size());
-  }
+  void selectLocal(const QStringList& names) { selectLocalFiles(*form, names); }
+  void selectRemote(const QStringList& captions) { selectRemoteRows(*form, captions); }
 };
 
 // ---- The real server, both modes
@@ -170,16 +154,6 @@ class ScriptedBatch : public BatchBase {
     open(language, resume);
     connectTo(server.port(), "jan", "tajne", true);
     form->FTP->OwedReplyTimeoutMs = 3000;
-  }
-  static Transfer data(const std::string& bytes) {
-    Transfer t;
-    t.data = bytes;
-    return t;
-  }
-  static Transfer refused(const std::string& reply) {
-    Transfer t;
-    t.prelim = reply;
-    return t;
   }
   std::vector<std::string> linesAfterLogin() const {
     std::vector<std::string> all = server.lines();

@@ -131,11 +131,6 @@ class ScriptedQueue : public QueueBase {
     connectTo(server.port(), "jan", "tajne", true);
     form->FTP->OwedReplyTimeoutMs = 3000;
   }
-  static Transfer data(const std::string& bytes) {
-    Transfer t;
-    t.data = bytes;
-    return t;
-  }
   std::vector<std::string> since(size_t from) const {
     const std::vector<std::string> all = server.lines();
     return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end());
@@ -469,6 +464,31 @@ TEST_F(ScriptedQueue, NothingIsQueuedWhileAFetchRunsAndItsRemoveCommandsAreOff) 
   EXPECT_EQ(on, QStringList{});
   EXPECT_EQ(countLines(server.lines(), "SIZE b.txt"), 0);
   EXPECT_EQ(countLines(server.lines(), "RETR"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedQueue, ClickOnAFileRowInQueueModeQueuesIt) {
+  script({{dirLine("sub"), fileLine("a.txt"), fileLine("b.txt")}});
+  server.on("SIZE", "213 2048\r\n");
+  connect();
+  const auto click = [this](const QString& caption) {
+    QTreeWidgetItem* item = form->l3->topLevelItem(rowOf(caption));
+    ASSERT_NE(item, nullptr);
+    form->l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit form->l3->itemClicked(item, 0);
+  };
+  click(QStringLiteral("a.txt"));  // queue mode off: nothing is queued
+  EXPECT_EQ(form->lista_bufor->count(), 0);
+  queueModeOn();
+  click(QStringLiteral("sub"));
+  click(QStringLiteral("b.txt"));
+  EXPECT_EQ(texts(form->lista_bufor2), QStringList{QStringLiteral("b.txt")});
+  EXPECT_EQ(texts(editor->ListBox1), QStringList{QStringLiteral("//b.txt")});
+  EXPECT_EQ(editor->StatusBar2->panelText(0), QStringLiteral("Rozmiar całkowity: 2 KB/0 MB"));
+  EXPECT_FALSE(form->run_ftp->isEnabled());
 }
 
 }  // namespace

@@ -122,11 +122,6 @@ class ScriptedResume : public ResumeBase {
     server.passive();
     server.onTransfer("list", Transfer{});
   }
-  static Transfer data(const std::string& bytes) {
-    Transfer t;
-    t.data = bytes;
-    return t;
-  }
 
   ScriptedFtpServer server;
   Directories dirs;
