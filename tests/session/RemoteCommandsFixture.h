@@ -38,13 +38,7 @@ class RemoteCommandsBase : public transfertest::TransferTest {
     };
   }
   void connectTo(int port, const std::string& user, const std::string& pass) {
-    form->pasywny->setChecked(true);
-    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
-    form->edit_port->setText(QString::number(port));
-    form->UserID->setText(QString::fromStdString(user));
-    form->Password2->setText(QString::fromStdString(pass));
-    form->pol2Click();
-    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
+    TransferTest::connectTo(port, user, pass, true);
     sent.clear();
   }
   QTreeWidgetItem* row(const QString& caption) const {
