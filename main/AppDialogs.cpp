@@ -53,8 +53,6 @@ TForm3::~TForm3() {
     if (Global == this) Global = nullptr;                             \
   }
 
-ORBELINE_SHELL_DIALOG_IMPL(TForm20, Form20, "Form20")
-ORBELINE_SHELL_DIALOG_IMPL(TForm21, Form21, "Form21")
 
 #undef ORBELINE_SHELL_DIALOG_IMPL
 

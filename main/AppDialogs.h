@@ -14,8 +14,10 @@
 #include "ExportImport.h"
 #include "FolderPicker.h"
 #include "ListingViewer.h"
+#include "QueueEditor.h"
 #include "RemoteProperties.h"
 #include "ServerEntryDialogs.h"
+#include "ResumeNotice.h"
 #include "SettingsDialog.h"
 #include "AdHocConnect.h"
 #include "LocalProperties.h"
@@ -41,8 +43,6 @@ extern TForm3* Form3;
 
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-ORBELINE_SHELL_DIALOG(TForm20, Form20)
-ORBELINE_SHELL_DIALOG(TForm21, Form21)
 
 #undef ORBELINE_SHELL_DIALOG
 

@@ -181,6 +181,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   bindRemoteList();
   bindServerSearch();
   bindKeyboard();
+  bindDownloadQueue();
   bindHelpAndAddressBook();
   bindHandoff();
   applyTexts(this, TextSet::Design);

@@ -455,6 +455,52 @@ class TForm1 : public QMainWindow {
   // What the log viewer shows about the current server.
   LogViewerContext logViewerContext() const;
 
+  // ---- Download queue and the re-download of a broken file
+  // A queued file beside its texts in lista_bufor, lista_bufor2 and lista_bufor3: its directory
+  // as PWD sent it and its name as the listing sent it, sent back as those bytes.
+  struct QueueEntry {
+    std::string dir;
+    std::string name;
+    std::int64_t kb = 0;
+  };
+  const std::vector<QueueEntry>& queueEntries() const { return queue_entries_; }
+  void wlacz_buforClick();
+  void edycja_buforClick();
+  void bufor_zaznacz_allClick();
+  void usun_buforClick();
+  // Fetches the queue, each file from its own directory into the shown local folder.
+  void S_bufor();
+  // Entry i leaves the three queue lists (the editor removes its own rows).
+  void removeQueueEntry(int i);
+  // The commands of queue mode off: several selectable rows, the select and open commands on,
+  // the queue's add-all and editor commands off.
+  void queueModeOffControls();
+  // The resumption record at a show: read, reconnect, fetch the file again.
+  void Laczenie_blad();
+  void S_bufor2();
+  // The notice's stop: ends the connection being made or open, without "Quit".
+  void stopResumeConnection();
+
+ private:
+  void bindDownloadQueue();
+  // The add step for a row taken before any call-out; false when nothing was queued.
+  bool queueAdd(const orb::ListingRow& row, const QString& caption, bool fromClick);
+  // Changes into `dir` (sent as it is) and lists it; true when the server then stands in the
+  // directory `expected` names.
+  bool enterEntryDirectory(const std::string& dir, const std::string& expected);
+  // One file of a queue or resume fetch into `folder`; false when it was not fetched.
+  bool fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow);
+  // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;
+  // false when the program is ending.
+  bool showFetchEnd();
+  // The entries not fetched: one line each in the log list, and one box unless `quiet`.
+  void reportNotDownloaded(const QStringList& failed, bool quiet);
+  void resumeAtShow();
+  std::vector<QueueEntry> queue_entries_;
+  bool resume_running_ = false;
+
+ public:
+
   // ---- Transfer batches and drag and drop
   // Changes at every connect and disconnect of FTP: a batch stops when it is no longer the one
   // it started in.

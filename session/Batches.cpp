@@ -233,7 +233,7 @@ void TForm1::s_plikClick() {
   if (batch_active_ || FTP->Busy()) return;
   spr2->setText(QStringLiteral("0"));
   if (buffer_mode) {
-    // Queue mode fetches the download queue: comes with the queue.
+    S_bufor();
     processMessages();
     return;
   }

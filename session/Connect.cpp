@@ -254,6 +254,7 @@ void TForm1::roz2Click() {
     StatusBar1->setPanelText(4, QStringLiteral("N-BUF"));
     buffer_mode = false;
     if (QAction* a = menuItem(QStringLiteral("wlacz_bufor"))) a->setChecked(false);
+    queueModeOffControls();
     resetWindow();
     stop->setEnabled(false);
     closeQueueEditor();

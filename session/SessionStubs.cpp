@@ -6,16 +6,3 @@
 #include "Form1.h"
 
 
-// Closes the download-queue editor (download queue).
-void TForm1::closeQueueEditor() {}
-
-// Empties the download queue: its three lists (the editor's lists come with the queue editor).
-void TForm1::clearDownloadQueue() {
-  lista_bufor->clear();
-  lista_bufor2->clear();
-  lista_bufor3->clear();
-}
-
-// Queue add step (download queue).
-void TForm1::queueAddStep(int, bool) {}
-

@@ -13,25 +13,13 @@
 #include "LogList.h"
 #include "Progress.h"
 #include "ShellFixture.h"
+#include "TransferTestUtil.h"
 
-class RemoteCommandsBase : public ShellTest {
+class RemoteCommandsBase : public transfertest::TransferTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(local.isValid());
-    localDir = QDir::cleanPath(local.path());
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   void open(int language = 1) {
-    auto s = polishSettings(0);
-    s[1] = 1;
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    win = new TForm13(form.get());
+    settings(language, true, 0);
+    makeWindow();
     new TForm9(form.get());
     new TForm11(form.get());
     new TForm15(form.get());
@@ -50,13 +38,7 @@ class RemoteCommandsBase : public ShellTest {
     };
   }
   void connectTo(int port, const std::string& user, const std::string& pass) {
-    form->pasywny->setChecked(true);
-    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
-    form->edit_port->setText(QString::number(port));
-    form->UserID->setText(QString::fromStdString(user));
-    form->Password2->setText(QString::fromStdString(pass));
-    form->pol2Click();
-    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
+    TransferTest::connectTo(port, user, pass, true);
     sent.clear();
   }
   QTreeWidgetItem* row(const QString& caption) const {
@@ -94,26 +76,14 @@ class RemoteCommandsBase : public ShellTest {
     }
     return out;
   }
-  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
-  static QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
-  static void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(data);
-  }
+  static QByteArray readAll(const QString& path) { return testsupport::readAll(path); }
+  static void writeFile(const QString& path, const QByteArray& data) { testsupport::writeFile(path, data); }
   std::string describeBoxes() const {
     std::string out;
     for (const auto& b : boxes.boxes()) out += testsupport::describe(b).toStdString() + "\n";
     return out;
   }
 
-  QTemporaryDir local;
-  QString localDir;
-  std::unique_ptr<TForm1> form;
-  TForm13* win = nullptr;
   std::vector<std::string> sent;
   std::function<void(const std::string&)> onSent;
 };

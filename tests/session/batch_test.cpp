@@ -19,81 +19,34 @@
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
-#include "TestFiles.h"
+#include "TransferTestUtil.h"
 
 namespace {
 
 using Transfer = ScriptedFtpServer::Transfer;
 
-using testsupport::data;
-using testsupport::fileLine;
-using testsupport::refused;
-using testsupport::pattern;
-using testsupport::readAll;
-using testsupport::writeFile;
+using namespace transfertest;
 
-// Command lines starting with `prefix`, the command word in any case.
-int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
-  const size_t blank = prefix.find(' ');
-  const std::string word = prefix.substr(0, blank);
-  int n = 0;
-  for (const std::string& l : lines) {
-    const std::string lw = l.substr(0, l.find(' '));
-    if (QByteArray::fromStdString(lw).toLower() != QByteArray::fromStdString(word).toLower()) continue;
-    if (blank == std::string::npos || l.substr(lw.size()) == prefix.substr(blank)) ++n;
-  }
-  return n;
-}
-
-class BatchBase : public ShellTest {
+class BatchBase : public TransferTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_TRUE(local.isValid());
-    localDir = QDir::cleanPath(local.path());
-  }
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   // The main window (Polish or English) with its progress window, showing the local folder.
   void open(int language = 1, int resume = 0, bool passive = true) {
-    auto s = polishSettings(0);
-    s[1] = passive ? 1 : 0;
-    s[4] = language;
-    s[9] = resume;
-    writeSettings(s);
-    form = makeForm();
-    win = new TForm13(form.get());
+    settings(language, passive, resume);
+    makeWindow();
     ASSERT_TRUE(form->katalog->setDirectory(localDir));
-  }
-  void connectTo(int port, const std::string& user, const std::string& pass, bool passive) {
-    form->pasywny->setChecked(passive);
-    form->FTpServer->setText(QStringLiteral("127.0.0.1"));
-    form->edit_port->setText(QString::number(port));
-    form->UserID->setText(QString::fromStdString(user));
-    form->Password2->setText(QString::fromStdString(pass));
-    form->pol2Click();
-    ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
   }
   void selectLocal(const QStringList& names) { selectLocalFiles(*form, names); }
   void selectRemote(const QStringList& captions) { selectRemoteRows(*form, captions); }
-  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
   // The folder upload of the local folder `folder`, highlighted in the folder list.
   void uploadFolder(const QString& folder) {
-  form->katalog->reread();
-  int row = -1;
-  for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
-    if (form->katalog->entryName(i) == folder) row = i;
-  ASSERT_GE(row, 0);
-  form->katalog->setCurrentRow(row);
-  form->kat_wyslijClick();
+    form->katalog->reread();
+    int row = -1;
+    for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
+      if (form->katalog->entryName(i) == folder) row = i;
+    ASSERT_GE(row, 0);
+    form->katalog->setCurrentRow(row);
+    form->kat_wyslijClick();
   }
-
-  QTemporaryDir local;
-  QString localDir;
-  std::unique_ptr<TForm1> form;
-  TForm13* win = nullptr;
 };
 
 // ---- The real server, both modes

@@ -13,13 +13,18 @@ namespace {
 
 class ResumeRecord : public ShellTest {};
 
-TEST_F(ResumeRecord, SixLinesWithProtectedPasswordAndPrivateMode) {
+TEST_F(ResumeRecord, SessionLinesWithProtectedPasswordPortAndPrivateMode) {
   writeSettings(polishSettings(0));
   auto f = makeForm();
   f->katalog->setDirectory(folder());
-  f->FTpServer->setText("ftp.example.org");
-  f->UserID->setText(QString::fromUtf8("jan"));
-  f->Password2->setText(QString::fromUtf8("tajne hasło"));
+  // The open session names the server; the header edits may show another one.
+  f->FTP->Host = "ftp.example.org";
+  f->FTP->User = "jan";
+  f->FTP->Password = "tajne hasło";
+  f->FTP->Port = 2121;
+  f->FTpServer->setText("other.example.org");
+  f->UserID->setText(QString::fromUtf8("ewa"));
+  f->Password2->clear();
   f->CurrentDirEdit->setText("/pub");
   // A name as the server sent it, not valid UTF-8.
   const QByteArray name("\xb3\xf3\x64\xbc.txt", 8);
@@ -29,7 +34,7 @@ TEST_F(ResumeRecord, SixLinesWithProtectedPasswordAndPrivateMode) {
   const QString path = file("error.dat");
   auto lines = plat::readLines(path);
   ASSERT_TRUE(lines);
-  ASSERT_EQ(lines->size(), 6);
+  ASSERT_EQ(lines->size(), 7);
   EXPECT_EQ(lines->at(0), plat::toCp1250(folder()));
   EXPECT_EQ(lines->at(1), QByteArray("ftp.example.org"));
   EXPECT_EQ(lines->at(2), QByteArray("jan"));
@@ -39,6 +44,7 @@ TEST_F(ResumeRecord, SixLinesWithProtectedPasswordAndPrivateMode) {
   EXPECT_EQ(plain.password, QString::fromUtf8("tajne hasło"));
   EXPECT_EQ(lines->at(4), QByteArray("/pub"));
   EXPECT_EQ(lines->at(5), name);
+  EXPECT_EQ(lines->at(6), QByteArray("2121"));
 
   QFile raw(path);
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));

@@ -1,0 +1,371 @@
+// The download queue: queue mode, the add step, emptying, the editor's commands of the main
+// window, and the fetch of the whole queue, each file from its own remote directory.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <optional>
+
+#include "AbortWatch.h"
+#include "App.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "Gauge.h"
+#include "LogList.h"
+#include "Progress.h"
+#include "QueueEditor.h"
+
+namespace {
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
+
+// A directory as compared after a change: without trailing "/", the root as "/".
+std::string normalDir(std::string d) {
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+// Names listed in the failure message; the log list holds all of them.
+constexpr int kNamesInMessage = 30;
+
+void enableItems(const TForm1& f, std::initializer_list<const char*> names, bool on) {
+  for (const char* n : names)
+    if (QAction* a = f.menuItem(QString::fromLatin1(n))) a->setEnabled(on);
+}
+
+}  // namespace
+
+void TForm1::bindDownloadQueue() {
+  const auto bind = [this](const char* name, void (TForm1::*handler)()) {
+    if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  if (QAction* a = menuItem(QStringLiteral("wlacz_bufor"))) {
+    a->setCheckable(true);
+    // The click handler decides by the check mark as it stood before the click.
+    connect(a, &QAction::triggered, this, [this, a] {
+      a->setChecked(!a->isChecked());
+      wlacz_buforClick();
+    });
+  }
+  bind("MenuItem16", &TForm1::wlacz_buforClick);
+  bind("edycja_bufor", &TForm1::edycja_buforClick);
+  bind("MenuItem17", &TForm1::edycja_buforClick);
+  bind("bufor_zaznacz_all", &TForm1::bufor_zaznacz_allClick);
+  bind("MenuItem19", &TForm1::bufor_zaznacz_allClick);
+  bind("usun_bufor", &TForm1::usun_buforClick);
+  bind("MenuItem21", &TForm1::usun_buforClick);
+  enableItems(*this, {"edycja_bufor", "bufor_zaznacz_all", "MenuItem17", "MenuItem19"}, false);
+}
+
+// ---- Queue mode
+
+void TForm1::queueModeOffControls() {
+  l3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  enableItems(*this, {"bufor_zaznacz_all", "edycja_bufor", "MenuItem19", "MenuItem17"}, false);
+  enableItems(*this, {"ftp_wszystkie", "otworz_plik_ftp", "ftp_nic"}, true);
+  if (run_ftp) run_ftp->setEnabled(true);
+}
+
+void TForm1::wlacz_buforClick() {
+  QAction* item = menuItem(QStringLiteral("wlacz_bufor"));
+  if (!(item && item->isChecked())) {
+    memo1->hide();
+    if (item) item->setChecked(true);
+    l3->setSelectionMode(QAbstractItemView::SingleSelection);
+    buffer_mode = true;
+    StatusBar1->setPanelText(4, QStringLiteral("BUF"));
+    enableItems(*this, {"bufor_zaznacz_all", "edycja_bufor", "MenuItem19", "MenuItem17"}, true);
+    if (run_ftp) run_ftp->setEnabled(false);
+    enableItems(*this, {"ftp_wszystkie", "otworz_plik_ftp", "ftp_nic"}, false);
+    if (Form21) Form21->show();
+    return;
+  }
+  memo1->show();
+  if (item) item->setChecked(false);
+  buffer_mode = false;
+  clearDownloadQueue();
+  StatusBar1->setPanelText(4, QStringLiteral("N-BUF"));
+  queueModeOffControls();
+  closeQueueEditor();
+}
+
+void TForm1::edycja_buforClick() {
+  memo1->hide();
+  if (!Form21) return;
+  // Shown again while open, it is activated: its lists are rebuilt with their directories.
+  if (Form21->isVisible()) Form21->FormActivate();
+  Form21->show();
+  Form21->raise();
+  Form21->update();
+  Form21->repaint();
+}
+
+void TForm1::usun_buforClick() { clearDownloadQueue(); }
+
+void TForm1::closeQueueEditor() {
+  if (!Form21) return;
+  if (Form21->isVisible()) Form21->close();
+  else Form21->FormClose();
+}
+
+// ---- The queue's lists
+
+void TForm1::clearDownloadQueue() {
+  lista_bufor->clear();
+  lista_bufor2->clear();
+  lista_bufor3->clear();
+  queue_entries_.clear();
+  if (Form21) {
+    Form21->ListBox1->clear();
+    Form21->ListBox2->clear();
+    Form21->resetTotal();
+  }
+}
+
+void TForm1::removeQueueEntry(int i) {
+  for (QListWidget* l : {lista_bufor, lista_bufor2, lista_bufor3})
+    if (i >= 0 && i < l->count()) delete l->takeItem(i);
+  if (i >= 0 && size_t(i) < queue_entries_.size()) queue_entries_.erase(queue_entries_.begin() + i);
+}
+
+void TForm1::queueAddStep(int row, bool fromClick) {
+  QTreeWidgetItem* item = row >= 0 && row < l3->topLevelItemCount() ? l3->topLevelItem(row) : nullptr;
+  const orb::ListingRow* bound = remoteRow(item);
+  if (!bound) return;
+  queueAdd(orb::ListingRow(*bound), item->text(0), fromClick);
+}
+
+bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool fromClick) {
+  // A row naming nothing, or a directory, is no file to queue; nothing is asked of a client
+  // that is busy or running a batch.
+  if (row.entry.name.empty() || row.entry.isDirectory) return false;
+  if (batch_active_ || progress_batch_ || FTP->Busy() || !FTP->Connected()) return false;
+  std::optional<plat::WaitCursor> wait;
+  if (fromClick) wait.emplace();
+  const QString dirText = CurrentDirEdit->text();
+  const std::string dir = current_remote_dir_.empty() ? bytes(dirText.toUtf8()) : current_remote_dir_;
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  std::int64_t size = -1;
+  try {
+    // In binary mode: servers refuse SIZE in the ASCII mode the listing left.
+    FTP->SelectTransferType(ftBinary);
+    size = FTP->QueryFileSize(row.entry.name);
+  } catch (...) {
+    return false;  // nothing of the file is queued: the lists stay in step
+  }
+  if (!batchSessionAlive(serial, ftp)) return false;
+  const std::int64_t kb = size > 0 ? size / 1024 : 0;
+  const QString sizeText = TForm21::sizeText(kb);
+  lista_bufor->addItem(dirText + QLatin1Char('/'));
+  lista_bufor2->addItem(caption);
+  lista_bufor3->addItem(sizeText);
+  queue_entries_.push_back({dir, row.entry.name, kb});
+  if (Form21) {
+    Form21->addToTotal(kb);
+    Form21->ListBox1->addItem(fromClick ? dirText + QLatin1Char('/') + caption : caption);
+    Form21->ListBox2->addItem(sizeText);
+    Form21->ListBox1->repaint();
+    Form21->ListBox2->repaint();
+    // Polish in both languages.
+    Form21->StatusBar1->setPanelText(0, QStringLiteral("Zabuforowano plików: ") + QString::number(lista_bufor->count()));
+    Form21->StatusBar2->setPanelText(0, QStringLiteral("Rozmiar całkowity: ") + TForm21::sizeText(Form21->bufferTotalKB()));
+  }
+  return true;
+}
+
+void TForm1::bufor_zaznacz_allClick() {
+  plat::WaitCursor wait;
+  // The files of the list as it stands now: the list may change while each size is asked.
+  std::vector<std::pair<orb::ListingRow, QString>> files;
+  const int n = l3->topLevelItemCount();
+  for (int i = 0; i < n; ++i) {
+    QTreeWidgetItem* item = l3->topLevelItem(i);
+    if (ImageIndex(item) != 1) continue;
+    if (const orb::ListingRow* row = remoteRow(item)) files.emplace_back(*row, item->text(0));
+  }
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  for (const auto& [row, caption] : files) {
+    if (!batchSessionAlive(serial, ftp)) break;
+    queueAdd(row, caption, false);
+    processMessages();
+  }
+}
+
+// ---- Fetching
+
+bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expected) {
+  // Only a PWD answered in this change says where the server stands.
+  const std::string before = current_remote_dir_;
+  current_remote_dir_.clear();
+  ChageDirBytes(dir);
+  const std::string reached = current_remote_dir_;
+  if (reached.empty()) current_remote_dir_ = before;
+  return !reached.empty() && normalDir(reached) == normalDir(expected);
+}
+
+bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow) {
+  // A name that is not one path component could point outside the local folder.
+  if (!orb::isPathComponent(name)) return false;
+  const bool pl = polish();
+  const bool atRoot = folder.endsWith(QLatin1Char('/'));
+  const QString shown = orb::showServerBytes(name);
+  try {
+    FTP->SelectTransferType(ftBinary);
+    expected_size = FTP->QueryFileSize(name);
+    const std::int64_t size = FTP->QueryFileSize(name);
+    const std::int64_t kb = size > 0 ? size / 1024 : 0;
+    if (Form13) {
+      // The re-download names its file as broken, unless the local folder is a root.
+      const QString head = resume && !atRoot ? (pl ? QStringLiteral("Ściąganie przerwanego pliku: ")
+                                                  : QStringLiteral("Dowland break file: "))
+                                             : (pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: "));
+      Form13->licznik->setText(head + shown + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
+                               (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) + QString::number(kb) +
+                               QStringLiteral(" KB]"));
+    }
+    FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, shown))), true);
+    return !*abortedNow;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TForm1::showFetchEnd() {
+  const bool pl = polish();
+  processMessages();
+  if (plat::terminated()) return false;
+  odswiezClick();
+  Statusy();
+  plat::restoreDefaultCursor();
+  if (Form13) {
+    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
+    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
+    Form13->Progressbar1->setPosition(0);
+  }
+  processMessages();
+  return !plat::terminated();
+}
+
+void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
+  const bool pl = polish();
+  // Straight into the log list: last_log_line keeps the server's last reply.
+  for (const QString& n : failed)
+    memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
+  if (failed.isEmpty() || quiet) return;
+  QStringList listed = failed.mid(0, kNamesInMessage);
+  if (failed.size() > kNamesInMessage)
+    listed << (pl ? QStringLiteral("... i %1 innych").arg(failed.size() - kNamesInMessage)
+                  : QStringLiteral("... and %1 more").arg(failed.size() - kNamesInMessage));
+  plat::dialogs().messageDlg(this,
+                             (pl ? QStringLiteral("Nie udało się ściągnąć plików:\r\n")
+                                 : QStringLiteral("These files were not downloaded:\r\n")) +
+                                 listed.join(QStringLiteral("\r\n")),
+                             plat::DlgType::Error, plat::mbOK);
+}
+
+void TForm1::S_bufor() {
+  const bool pl = polish();
+  spr2->setText(QStringLiteral("0"));
+  if (!FTP->Connected()) return;
+  if (batch_active_ || FTP->Busy()) return;
+  if (queue_entries_.empty()) {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie masz zabuforowanych żadnych plików")
+                                  : QStringLiteral("Not buffered anymore files"),
+                               plat::DlgType::Information, plat::mbOK);
+    return;
+  }
+  // The queue as it stands now, with what the editor shows of each entry.
+  const std::vector<QueueEntry> entries = queue_entries_;
+  QStringList shown;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int r = int(i);
+    shown << (r < lista_bufor->count() && r < lista_bufor2->count()
+                  ? lista_bufor->item(r)->text() + lista_bufor2->item(r)->text()
+                  : orb::showServerBytes(entries[i].dir) + QLatin1Char('/') + orb::showServerBytes(entries[i].name));
+  }
+  const QString folder = localFolder();
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  batch_active_ = true;
+  disableRemoteCommands(true);
+  std::vector<std::pair<QPointer<QObject>, bool>> editorOff;
+  if (Form21)
+    for (QObject* o : std::initializer_list<QObject*>{Form21->usun_jeden, Form21->usun_wszystkie, Form21->menu_usun_jeden,
+                                                      Form21->menu_usun_wszystkie}) {
+      if (auto* w = qobject_cast<QWidget*>(o)) {
+        editorOff.emplace_back(w, w->isEnabled());
+        w->setEnabled(false);
+      } else if (auto* a = qobject_cast<QAction*>(o)) {
+        editorOff.emplace_back(a, a->isEnabled());
+        a->setEnabled(false);
+      }
+    }
+  const auto restoreEditor = [&editorOff] {
+    for (auto& [o, on] : editorOff) {
+      if (auto* w = qobject_cast<QWidget*>(o.data())) w->setEnabled(on);
+      else if (auto* a = qobject_cast<QAction*>(o.data())) a->setEnabled(on);
+    }
+  };
+
+  progressBatchBegin(BatchKind::QueueOrResume, pl ? QStringLiteral("Ściąganie zabuforowanych plików. Czekaj...")
+                                                  : QStringLiteral("Dowland buffered files. Please Wait..."));
+  processMessages();
+  if (plat::terminated()) return;
+
+  // "Przerwij" ends the running file without an error of the client: it is not fetched.
+  AbortWatch abort;
+
+  QStringList failed;
+  bool windowOpen = true;
+  const size_t n = entries.size();
+  size_t k = 0;
+  for (; k < n; ++k) {
+    if (!batchSessionAlive(serial, ftp)) break;
+    const QueueEntry& e = entries[k];
+    if (Form13)
+      Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) zabuforowanych plików...").arg(k + 1).arg(n)
+                                   : QStringLiteral("Dowland: (%1) from (%2) buffered files...").arg(k + 1).arg(n));
+    abort.pressed = false;
+    // Each file only from its own directory: not from wherever a refused change left the server.
+    const bool fetched = enterEntryDirectory(e.dir + "/", e.dir) && batchSessionAlive(serial, ftp) &&
+                         fetchQueueFile(e.name, folder, false, &abort.pressed);
+    if (plat::terminated()) return;
+    if (!fetched) {
+      failed << shown[qsizetype(k)];
+      processMessages();
+      if (plat::terminated()) return;
+      if (windowOpen) progressBatchClose();
+      windowOpen = false;
+    }
+    processMessages();
+    if (plat::terminated()) return;
+  }
+  const bool alive = batchSessionAlive(serial, ftp);
+  // Entries the end of the session left out were not fetched either.
+  for (; k < n; ++k) failed << shown[qsizetype(k)];
+
+  restoreRemoteCommands();
+  restoreEditor();
+  if (!showFetchEnd()) return;
+  progressBatchClose();
+  batch_active_ = false;
+  const QString action = spr2->text().trimmed();
+  reportNotDownloaded(failed, alive && (action == QLatin1String("2") || action == QLatin1String("3")));
+  if (plat::terminated()) return;
+  if (alive) afterTransferStep(BatchKind::QueueOrResume);
+  if (plat::terminated()) return;
+  processMessages();
+  if (plat::terminated()) return;
+  closeQueueEditor();
+  spr2->setText(QStringLiteral("0"));
+}

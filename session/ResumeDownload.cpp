@@ -1,0 +1,182 @@
+// The re-download of a broken file: when the main window is shown and the resumption record
+// exists, the program reconnects with the recorded session and fetches the file again whole.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "AbortWatch.h"
+#include "App.h"
+#include "Form1.h"
+#include "Gauge.h"
+#include "LocalPanel.h"
+#include "LogList.h"
+#include "Progress.h"
+#include "QueueEditor.h"
+#include "Resume.h"
+#include "ResumeNotice.h"
+#include "TextFile.h"
+
+namespace {
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+QString recordPath() { return plat::findFileNoCase(plat::programFolder(), QStringLiteral("error.dat")); }
+
+// Capitals of the ASCII letters only.
+QString asciiUpper(QString s) {
+  for (QChar& c : s)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+  return s;
+}
+
+const QString kLogIndent(19, QLatin1Char(' '));
+
+}  // namespace
+
+void TForm1::FormShow() {
+  // Back from the notification area: the transfer that went there goes on.
+  if (hidden_in_tray) {
+    if (Form13) Form13->repaint();
+    return;
+  }
+  if (settings[orb::resume_after_break] != 1 || !QFileInfo::exists(recordPath())) return;
+  // The first show comes before the event loop runs: the reconnect waits for it.
+  QTimer::singleShot(0, this, [this] { resumeAtShow(); });
+}
+
+void TForm1::resumeAtShow() {
+  if (plat::terminated() || resume_running_) return;
+  // Not over a session or a batch of this run.
+  if (FTP->Connected() || FTP->Busy() || batch_active_ || progress_batch_) return;
+  if (settings[orb::resume_after_break] != 1 || !QFileInfo::exists(recordPath())) return;
+  QString why;
+  if (!orb::readResumeRecord(recordPath(), polish(), &why)) {
+    memo1->addLineSelected(why);
+    return;
+  }
+  if (Form20) Form20->ShowNotice();
+  Laczenie_blad();
+  if (plat::terminated()) return;
+  if (Form20) Form20->hide();
+}
+
+void TForm1::stopResumeConnection() {
+  // A connect in progress is not connected yet: the disconnect abandons it.
+  if (FTP->Connected() || resume_running_) FTP->Disconnect();
+}
+
+void TForm1::Laczenie_blad() {
+  if (resume_running_ || FTP->Connected() || batch_active_) return;
+  const bool pl = polish();
+  QString why;
+  const std::optional<orb::ResumeRecord> record = orb::readResumeRecord(recordPath(), pl, &why);
+  if (!record) {
+    memo1->addLineSelected(why);
+    return;
+  }
+  if (!katalog->setDirectory(record->localDir)) {
+    memo1->addLineSelected((pl ? QStringLiteral("Nie wznowiono ściągania (error.dat): katalog lokalny nie istnieje: ")
+                               : QStringLiteral("Download not resumed (error.dat): the local folder does not exist: ")) +
+                           record->localDir);
+    return;
+  }
+  resume_running_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{resume_running_};
+
+  FTpServer->setText(record->host);
+  UserID->setText(record->user);
+  Password2->setText(record->password);
+  if (record->port > 0) edit_port->setText(QString::number(record->port));
+  // The directory goes back as the bytes the server sent: the change after login maps the
+  // edit's text to them.
+  current_remote_dir_ = record->remoteDir;
+  CurrentDirEdit->setText(orb::showServerBytes(record->remoteDir));
+  const QString name = orb::showServerBytes(record->fileName);
+  clearDownloadQueue();
+  lista_bufor->addItem(CurrentDirEdit->text());
+  lista_bufor2->addItem(name);
+  queue_entries_.push_back({record->remoteDir, record->fileName, 0});
+
+  processMessages();
+  if (plat::terminated()) return;
+  if (Form20) {
+    Form20->Label9->setText(name);
+    Form20->Label4->setText(record->host);
+    Form20->Label9->repaint();
+    Form20->Label4->repaint();
+  }
+  pol2Click();
+  if (plat::terminated()) return;
+  // Straight into the log list: last_log_line keeps the server's last reply.
+  memo1->addLineSelected(kLogIndent +
+                         (pl ? QStringLiteral("Automatycznie połączono do serwera: ")
+                             : QStringLiteral("Automatic connect to FTP Server: ")) +
+                         asciiUpper(record->host));
+  memo1->addLineSelected(kLogIndent +
+                         (pl ? QStringLiteral("Nie zakończono ściągania pliku: ") : QStringLiteral("Not end dowland file: ")) +
+                         asciiUpper(name));
+  S_bufor2();
+  if (plat::terminated()) return;
+  clearDownloadQueue();
+}
+
+void TForm1::S_bufor2() {
+  const bool pl = polish();
+  spr2->setText(QStringLiteral("0"));
+  // Not connected: the record stays for the next show.
+  if (!FTP->Connected() || queue_entries_.empty() || batch_active_ || FTP->Busy()) return;
+  const QueueEntry entry = queue_entries_.front();
+  const QString shown = orb::showServerBytes(entry.name);
+  const QString folder = localFolder();
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  batch_active_ = true;
+  disableRemoteCommands(true);
+
+  if (Form20) {
+    Form20->Label10->setText(pl ? QStringLiteral("Status: Połączono...") : QStringLiteral("Status: Connected..."));
+    Form20->Label10->repaint();
+  }
+  progressBatchBegin(BatchKind::QueueOrResume, pl ? QStringLiteral("Ściąganie przerwanych plików. Czekaj...")
+                                                  : QStringLiteral("Dowland break files. Please Wait..."));
+  processMessages();
+  if (plat::terminated()) return;
+  if (Form13)
+    Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (1) z (1) przerwanych plików...")
+                                 : QStringLiteral("Dowland: (1) from (1) break files..."));
+
+  AbortWatch abort;
+
+  // The recorded directory itself, and the file only from there.
+  const bool fetched = enterEntryDirectory(entry.dir, entry.dir) && batchSessionAlive(serial, ftp) &&
+                       fetchQueueFile(entry.name, folder, true, &abort.pressed);
+  if (plat::terminated()) return;
+  bool windowOpen = true;
+  if (!fetched) {
+    processMessages();
+    if (plat::terminated()) return;
+    progressBatchClose();
+    windowOpen = false;
+  }
+  const bool alive = batchSessionAlive(serial, ftp);
+  processMessages();
+  if (plat::terminated()) return;
+  restoreRemoteCommands();
+  if (!showFetchEnd()) return;
+  // The close step deletes the record unless "Przerwij" was pressed in this run.
+  if (windowOpen) progressBatchClose();
+  batch_active_ = false;
+  const QString action = spr2->text().trimmed();
+  reportNotDownloaded(fetched ? QStringList() : QStringList{shown},
+                      alive && (action == QLatin1String("2") || action == QLatin1String("3")));
+  if (plat::terminated()) return;
+  if (alive) afterTransferStep(BatchKind::QueueOrResume);
+  spr2->setText(QStringLiteral("0"));
+}
