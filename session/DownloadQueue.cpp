@@ -214,10 +214,10 @@ bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expe
 
 bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow) {
   // A name that is not one path component could point outside the local folder.
-  if (!orb::isPathComponent(name)) return false;
+  const QString shown = orb::localFileName(name);
+  if (shown.isEmpty()) return false;
   const bool pl = polish();
   const bool atRoot = folder.endsWith(QLatin1Char('/'));
-  const QString shown = orb::showServerBytes(name);
   try {
     FTP->SelectTransferType(ftBinary);
     expected_size = FTP->QueryFileSize(name);

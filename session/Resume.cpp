@@ -73,7 +73,7 @@ std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, Q
   r.remoteDir = lines->at(4).toStdString();
   r.fileName = lines->at(5).toStdString();
   if (r.host.isEmpty()) return refuse("brak nazwy serwera", "no server name");
-  if (!isPathComponent(r.fileName))
+  if (localFileName(r.fileName).isEmpty())
     return refuse("nazwa pliku nie jest pojedynczą nazwą", "the file name is not a single name");
   const plat::UnprotectResult password = plat::unprotectPassword(lines->at(3));
   if (!password.ok()) return refuse("nie można odczytać hasła", "the password cannot be opened");
