@@ -159,6 +159,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(zamknij, &QToolButton::clicked, this, &TForm1::zamknijClick);
   connect(pomoc, &QToolButton::clicked, this, &TForm1::pomocClick);
   connect(opcje, &QToolButton::clicked, this, &TForm1::opcjeClick);
+  connect(SpeedButton4, &QToolButton::clicked, this,
+          [this] { menu_ftp_2->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height()))); });
   connect(Ustawienia2, &QToolButton::clicked, this, &TForm1::Ustawienia2Click);
   connect(statystyka, &QToolButton::clicked, this, &TForm1::statystykaClick);
   connect(dynamik, &QToolButton::clicked, this, &TForm1::dynamikClick);
@@ -175,6 +177,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   if (QAction* a = menuItem(QStringLiteral("powiekszenie1")))
     connect(a, &QAction::triggered, this, &TForm1::powiekszenie1Click);
   if (QAction* a = menuItem(QStringLiteral("exp"))) connect(a, &QAction::triggered, this, &TForm1::expClick);
+  if (QAction* a = menuItem(QStringLiteral("Polacz1"))) connect(a, &QAction::triggered, this, &TForm1::pol2Click);
   connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { katalogChange(); });
 
   bindServerDirectory();
