@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -113,6 +115,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   buildLocalPanel(middle_);
   Splitter1 = named(new TSplitter(Qt::Vertical, middle_), "Splitter1");
   Splitter1->setControl(Panel2);
+  Splitter1->setMaximum([this] { return leftPanelLimit(); });
   buildRightPanel(middle_);
   row->addWidget(Panel2);
   row->addWidget(Splitter1);
@@ -419,6 +422,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Panel5->setCaption(QStringLiteral(" Lista serwerów FTP"));
   auto* title = new QHBoxLayout(Panel5);
   title->setContentsMargins(160, 0, 2, 0);
+  // On a narrow screen the title bar gives way rather than making the window wider than the screen.
+  Panel5->setMinimumWidth(1);
   szukaj = named(new QLineEdit(Panel5), "szukaj");
   szukaj->hide();
   szukaj_cale = named(new QCheckBox(QStringLiteral("Szukaj wg całych nazw"), Panel5), "szukaj_cale");
@@ -515,7 +520,30 @@ void TForm1::setPanel3Align(TAlign align) {
   }
 }
 
+int TForm1::leftPanelLimit() const {
+  // Hidden, the window has no size of its own yet and cannot stand out of the screen.
+  if (!isVisible()) return QWIDGETSIZE_MAX;
+  const int rest = middle_->minimumSizeHint().width() - Panel2->minimumWidth();
+  return std::max(0, middle_->width() - rest);
+}
+
+void TForm1::placeOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  const QRect area = where->availableGeometry();
+  if (QLayout* l = layout()) l->activate();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize size = sizeHint().expandedTo(minimumSizeHint()).boundedTo(area.size() - frame);
+  resize(size);
+  const QSize outer = size + frame;
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
 void TForm1::setLeftPanelWidth(int width) {
+  // The panel never grows the window: it takes at most the room the window has.
+  width = std::min(width, leftPanelLimit());
   setControlWidth(Panel2, width);
   setControlWidth(Panel6, Panel2->width() / 2 - 15);
 }
