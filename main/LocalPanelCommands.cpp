@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "NativeNames.h"
 #include "Shell.h"
 
 namespace {
@@ -106,7 +107,7 @@ void TForm1::Usuplik1Click() {
   for (const TFileListBox::Entry& e : pliki->selectedEntries()) {
     // A read-only file stays, as does anything that cannot go; no message either way.
     if (local::attributesOf(folder, e.name) & local::faReadOnly) continue;
-    const QByteArray path = QFile::encodeName(local::joinPath(folder, e.name));
+    const QByteArray path = plat::toNativePath(local::joinPath(folder, e.name));
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
     ::unlink(path.constData());
@@ -155,7 +156,7 @@ void TForm1::SpeedButton3Click() {
       byLanguage(QStringLiteral("Nazwa katalogu..."), QStringLiteral("Directory name...")), QString());
   if (plat::terminated() || name.isEmpty()) return;
   // An existing name or any other failure leaves the disk as it is, without a message.
-  ::mkdir(QFile::encodeName(local::joinPath(katalog->directory(), name)).constData(), 0777);
+  ::mkdir(plat::toNativePath(local::joinPath(katalog->directory(), name)).constData(), 0777);
   katalog->reread();
   Statusy();
 }
@@ -203,7 +204,7 @@ void TForm1::Szukaj_plikuClick() {
       QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < pliki->count(); ++i) {
-    if (!local::startsWithName(pliki->fileName(i), text)) continue;
+    if (!local::startsWithName(plat::nameCaption(pliki->fileName(i)), text)) continue;
     pliki->item(i)->setSelected(true);  // added to the earlier selection
     pliki->scrollToItem(pliki->item(i));
     return;
@@ -218,7 +219,7 @@ void TForm1::kat_szukajClick() {
       QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < katalog->count(); ++i) {
-    if (!local::startsWithName(katalog->entryName(i), text)) continue;
+    if (!local::startsWithName(plat::nameCaption(katalog->entryName(i)), text)) continue;
     katalog->setCurrentRow(i);
     return;
   }
