@@ -30,6 +30,7 @@
 #include "Restart.h"
 #include "ServerDirectory.h"
 #include "Settings.h"
+#include "NativeNames.h"
 #include "TextFile.h"
 
 TUstawienia* Ustawienia = nullptr;
@@ -554,6 +555,23 @@ void TUstawienia::AnulujClick() {
 
 void TUstawienia::ZastosujClick() {
   TForm1* f = Form1;
+  {
+    // The settings file is Windows-1250: a folder it cannot hold is never written with "?".
+    const QString written = !QFileInfo::exists(orb::settingsFilePath()) || lokalizacja->text().isEmpty()
+                                ? programFolderPath()
+                                : lokalizacja->text();
+    if (plat::fromCp1250(plat::toCp1250(written)) != written) {
+      const bool pl = f && f->polish();
+      plat::dialogs().messageDlg(
+          this,
+          (pl ? QStringLiteral("Katalogu nie można zapisać w ustawieniach (znaki spoza strony kodowej Windows-1250): ")
+              : QStringLiteral("The directory cannot be stored in the settings (characters outside the Windows-1250 "
+                               "code page): ")) +
+              plat::nameCaption(written),
+          plat::DlgType::Error, plat::mbOK);
+      return;
+    }
+  }
   for (int i = 0; i <= orb::kAskAtStart; ++i) {
     if (lbl_kat2->text() != orb::categoryName(i)) continue;
     StartCategory = std::uint8_t(i);
