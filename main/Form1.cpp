@@ -30,6 +30,7 @@
 #include "Colors.h"
 #include "AppDialogs.h"
 #include "LocalPanel.h"
+#include "Language.h"
 #include "LogList.h"
 #include "ServerDirectory.h"
 #include "Texts.h"
@@ -708,6 +709,7 @@ void TForm1::listy_serwerow2() {
 // ---- Texts
 
 void TForm1::jezyk_pol() {
+  plat::setUiLanguagePolish(true);
   applyTexts(this, TextSet::Polish);
   StatusBar1->setPanelText(1, datePanelText(TextSet::Polish));
   StatusBar1->setPanelText(2, QStringLiteral("Kategoria:"));
@@ -715,6 +717,7 @@ void TForm1::jezyk_pol() {
 }
 
 void TForm1::jezyk_ang() {
+  plat::setUiLanguagePolish(false);
   applyTexts(this, TextSet::English);
   StatusBar1->setPanelText(1, datePanelText(TextSet::English));
 }
