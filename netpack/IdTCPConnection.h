@@ -91,5 +91,6 @@ class TIdTCPConnection : public TIdComponent {
   int64_t readDeadlineMs_ = 0;  // monotonic ms; 0: reads wait without a limit
 };
 
-// Delphi-style trim: removes characters up to blank from both ends.
+// Removes every character up to and including the blank (code 32 and the control characters
+// below it) from both ends.
 std::string IdTrim(const std::string& s);

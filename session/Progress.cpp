@@ -228,8 +228,8 @@ void TForm13::anulujClick() {
     if (plat::terminated()) return;
   }
   plat::dialogs().messageBox(this,
-                             english() ? QStringLiteral("Dowlanding files break by User")
-                                       : QStringLiteral("Ściąganie plików przerwane przez użytkownika"),
+                             Form1 && Form1->polish() ? QStringLiteral("Ściąganie plików przerwane przez użytkownika")
+                                                      : QStringLiteral("Dowlanding files break by User"),
                              QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
   if (plat::terminated()) return;
   Close();
