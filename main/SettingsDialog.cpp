@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -115,7 +116,7 @@ void message(QWidget* owner, const QString& polish, const QString& english) {
 }  // namespace
 
 TUstawienia::TUstawienia(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Ustawienia"));
   setModal(true);
 
@@ -240,7 +241,9 @@ TUstawienia::TUstawienia(QWidget* owner)
   auto* buttons = new QHBoxLayout;
   Zastosuj = named(new QPushButton(this), "Zastosuj");
   Anuluj = named(new QPushButton(this), "Anuluj");
-  for (QPushButton* b : {Zastosuj, Anuluj}) b->setAutoDefault(false);
+  // Enter goes to Apply alone, never to the button that has the focus (the folder chooser, say).
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  Zastosuj->setDefault(true);
   buttons->addStretch(1);
   buttons->addWidget(Zastosuj);
   buttons->addWidget(Anuluj);
@@ -263,6 +266,10 @@ TUstawienia::TUstawienia(QWidget* owner)
   connect(usun_haslo, &QPushButton::clicked, this, &TUstawienia::usun_hasloClick);
   connect(zmien_katalog, &QPushButton::clicked, this, &TUstawienia::zmien_katalogClick);
   connect(lista, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listaClick(lista->row(item)); });
+  // The keyboard moves the choice as a click does.
+  connect(lista, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) listaClick(row);
+  });
   // Only the user's click: the activation sets the box together with its label itself.
   connect(kreator, &QCheckBox::clicked, this, &TUstawienia::kreatorClick);
   connect(usun_error, &QPushButton::clicked, this, &TUstawienia::usun_errorClick);
@@ -330,6 +337,12 @@ void TUstawienia::Button1Click() {
 void TUstawienia::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormActivate();
+}
+
+void TUstawienia::closeEvent(QCloseEvent* e) {
+  // The title bar's close button cancels, as Esc does.
+  e->ignore();
+  AnulujClick();
 }
 
 void TUstawienia::keyPressEvent(QKeyEvent* e) {
