@@ -794,8 +794,9 @@ void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
 // ---- Closing
 
 void TForm1::zamknijClick() {
+  // A width file that cannot be written stops the command there, as every failed write does.
   if (!FTP->Connected()) {
-    rozmiary_zapis();
+    if (!rozmiary_zapis()) return;
     plat::terminate();
     return;
   }
@@ -805,7 +806,7 @@ void TForm1::zamknijClick() {
   const int answer = plat::dialogs().messageDlg(this, question, plat::DlgType::Warning, plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
   FTP->Disconnect();
-  rozmiary_zapis();
+  if (!rozmiary_zapis()) return;
   plat::terminate();
 }
 

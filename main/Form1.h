@@ -194,7 +194,8 @@ class TForm1 : public QMainWindow {
   void jezyk_ang();
   void Odczyt_danych();
   void rozmiary_odczyt();
-  void rozmiary_zapis();
+  // False (after the error box) when the file could not be written.
+  bool rozmiary_zapis();
   // In the normal state: the window at its real size, no larger than the screen, centred on it.
   void placeOnScreen();
   // Marks the toolbar button of category 0 to 8 and unmarks the other eight.

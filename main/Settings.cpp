@@ -184,7 +184,7 @@ void TForm1::rozmiary_odczyt() {
   setLeftPanelWidth(*w);
 }
 
-void TForm1::rozmiary_zapis() {
+bool TForm1::rozmiary_zapis() {
   QString path = panelWidthPath();
   // No width was ever taken (the file could not be read): the design width, never a vanished panel.
   QByteArray line = QByteArray::number(saved_panel_width > 0 ? saved_panel_width : orb::kDesignPanelWidth);
@@ -193,5 +193,7 @@ void TForm1::rozmiary_zapis() {
     line = QByteArray::number(orb::kDesignPanelWidth);
   }
   QString error;
-  if (!plat::writeLines(path, {line}, false, &error)) plat::dialogs().showError(this, error);
+  if (plat::writeLines(path, {line}, false, &error)) return true;
+  plat::dialogs().showError(this, error);
+  return false;
 }

@@ -26,3 +26,17 @@ TEST_F(ShellTest, SettingsFileThatIsAFifoShowsTheReadErrorAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, CloseCommandStopsWhenTheWidthFileCannotBeWritten) {
+  auto form = makeForm();
+  write(QStringLiteral("roz.dat"), {"300"});
+  ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("roz.dat"))).constData(), 0444), 0);
+  boxes.acceptError();
+  form->zamknijClick();
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_FALSE(plat::terminated());
+}
+
+}  // namespace
