@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <QTextEdit>
 #include <malloc.h>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "App.h"
+#include "AppDialogs.h"
 #include "Form1.h"
 #include "Listing.h"
 
@@ -130,6 +132,37 @@ int main(int argc, char** argv) {
              item->text(0) == orb::showServerBytes(form.remoteRow(item)->entry.name);
     }
     std::printf("sorted order: %s\n", same ? "as the captions sort" : "WRONG");
+  }
+
+  // "Zaznacz wszystkie..." and the raw listing viewer on 100,000 rows with a directory every 100
+  // (zero-padded names keep that order when sorted).
+  {
+    std::vector<std::string> mixed;
+    mixed.reserve(kLines);
+    char name[32];
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(name, sizeof name, "e%06d%s", i, i % 100 == 0 ? "" : ".txt");
+      mixed.push_back(std::string(i % 100 == 0 ? "drwxr-xr-x    2 1000     1000         4096 Dec 15 02:19 "
+                                               : "-rw-r--r--    1 ftp      ftp          1234 Dec 15 02:19 ") +
+                      name);
+    }
+    form.FTP = std::make_unique<ListingFtp>(std::move(mixed));
+    form.ChageDir(QStringLiteral("/"));
+    QCoreApplication::processEvents();
+    t.restart();
+    form.ftp_wszystkieClick();
+    QCoreApplication::processEvents();
+    std::printf("select all files: %zu of %d rows selected in %.1f ms (goal under 1000 ms)\n",
+                size_t(form.l3->selectionModel()->selectedRows().size()), form.l3->topLevelItemCount(), ms(t));
+
+    new TForm16(&form);
+    setModalHook([](QDialog*) { return int(QDialog::Rejected); });
+    t.restart();
+    form.Wicej1Click();
+    QCoreApplication::processEvents();
+    std::printf("listing viewer: %d lines in %.1f ms (goal under 2000 ms)\n",
+                Form16->memo1->document()->blockCount(), ms(t));
+    setModalHook({});
   }
 
   // As a disconnect empties them.

@@ -9,7 +9,14 @@
 #include <QWidget>
 #include <functional>
 
+#include "CaseDialog.h"
+#include "CommandDialog.h"
+#include "ListingViewer.h"
+#include "RemoteProperties.h"
 #include "SettingsDialog.h"
+#include "StartChooser.h"
+#include "StartPassword.h"
+#include "UrlMailDialog.h"
 
 // Splash window shown while the program starts.
 class TForm3 : public QWidget {
@@ -31,22 +38,12 @@ extern TForm3* Form3;
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
 ORBELINE_SHELL_DIALOG(TForm4, Form4)
 ORBELINE_SHELL_DIALOG(TForm6, Form6)
-ORBELINE_SHELL_DIALOG(TForm8, Form8)
-ORBELINE_SHELL_DIALOG(TForm9, Form9)
 ORBELINE_SHELL_DIALOG(TForm10, Form10)
-ORBELINE_SHELL_DIALOG(TForm11, Form11)
 ORBELINE_SHELL_DIALOG(TForm12, Form12)
-ORBELINE_SHELL_DIALOG(TForm15, Form15)
-ORBELINE_SHELL_DIALOG(TForm16, Form16)
 ORBELINE_SHELL_DIALOG(TForm17, Form17)
 ORBELINE_SHELL_DIALOG(TForm20, Form20)
 ORBELINE_SHELL_DIALOG(TForm21, Form21)
 ORBELINE_SHELL_DIALOG(TFormy, Formy)
-
-// Created by the main window itself: the start-up category chooser (kept to the end) and the
-// start-password prompt (made for its one use and released).
-ORBELINE_SHELL_DIALOG(TF_kreator, F_kreator)
-ORBELINE_SHELL_DIALOG(TForm14, Form14)
 
 #undef ORBELINE_SHELL_DIALOG
 

@@ -186,6 +186,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   bindServerDirectory();
   bindRemoteList();
+  bindHelpAndAddressBook();
+  bindHandoff();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
@@ -600,7 +602,8 @@ void TForm1::FormCreate() {
   if (QFileInfo::exists(plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kPasswordFileName)))) {
     {
       auto prompt = std::make_unique<TForm14>(this);
-      execModal(prompt.get());
+      // Only a matching password goes on; any other way out of the prompt ends the program.
+      if (execModal(prompt.get()) != QDialog::Accepted && !plat::terminated()) plat::terminate();
     }
     if (plat::terminated()) return;
     if (settings[orb::current_category] == orb::kAskAtStart) {
@@ -613,12 +616,13 @@ void TForm1::FormCreate() {
   openStartCategory();
 }
 
-void TForm1::openStartCategory() {
+void TForm1::openStartCategory() { openStartCategory(settings[orb::current_category]); }
+
+void TForm1::openStartCategory(int c) {
   using Loader = void (TForm1::*)();
   static constexpr Loader loaders[] = {&TForm1::zaladuj_P,  &TForm1::zaladuj_M,  &TForm1::zaladuj_S,
                                        &TForm1::zaladuj_Pr, &TForm1::zaladuj_Mu, &TForm1::zaladuj_U,
                                        &TForm1::zaladuj_Priw};
-  const int c = settings[orb::current_category];
   if (c >= 0 && c <= 6) {
     all_servers_view = false;
     (this->*loaders[c])();
@@ -730,7 +734,7 @@ void TForm1::opcjeClick() { menu_servery->popup(opcje->mapToGlobal(QPoint(0, opc
 
 void TForm1::Ustawienia2Click() { execModal(Ustawienia); }
 
-void TForm1::statystykaClick() { execModal(Form8); }
+void TForm1::statystykaClick() { showUrlMailDialog(); }
 
 void TForm1::dynamikClick() { execModal(Form10); }
 

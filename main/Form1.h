@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Handoff.h"
 #include "LocalPanel.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
@@ -435,6 +436,16 @@ class TForm1 : public QMainWindow {
   void pomoc1Click();
   void Oprogramie1Click();
   void mail_wwwClick();
+  // ---- Start-up chooser, help menu and address book
+  // Opens category `index` (0 to 9) as the start opens its start category.
+  void openStartCategory(int index);
+  void LicencjaClick();
+  void klawiszeClick();
+  void OdwiedstronWWW1Click();
+  void Adresy_nowy1Click();
+  void Adresy_edytuj1Click();
+  // Binds the help menu, the tray's help and about items and the address-book items.
+  void bindHelpAndAddressBook();
   // ---- Resumption record
   // Writes error.dat (mode 0600, password protected) naming `firstName`, the first entry of the
   // download batch; false with *error when it cannot be written (the batch does not start).
@@ -510,6 +521,56 @@ class TForm1 : public QMainWindow {
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts
   QPoint drag_press_;
+
+ public:
+  // ---- Remote commands, command line, remote properties, letter case and the raw listing
+  // batch_count := number of selected remote rows; true when there is at least one.
+  bool zaznaczone_ftp();
+  void l3Click();
+  void ftp_wszystkieClick();
+  void stopClick();
+  void otworz_plik_ftpClick();
+  // Index of the first entry of pliki named exactly `name`, -1 when none.
+  int Znajdz(const QString& name) const;
+  void SpeedButton4Click();
+  void wlasciwosciClick();
+  // The letter-case passes over the remote rows and over the local files (TForm15 drives them).
+  void zmiana_liter();
+  void zmiana_liter2();
+  void Wicej1Click();
+  // The first selected row of l3 in list order; nullptr when none.
+  QTreeWidgetItem* firstSelectedRemoteItem() const;
+  // Nothing else runs: no batch or deletion, and the client is idle.
+  bool remoteCommandsIdle() const;
+  // The host of the open session; empty when there is none.
+  QString sessionHost() const;
+  // Shown names of the files the last download batch fetched; the open commands open only those.
+  QStringList last_fetched_files;
+
+ private:
+  void bindRemoteCommands();
+  void openFetchedFile(bool reportFailure);
+  // True when `to` differs from `from` and an entry of the last listing is named `to`.
+  bool remoteNameTaken(const std::string& from, const std::string& to) const;
+
+ public:
+
+  // ---- Separate session: the hand-off of a batch to Sendora
+  // wyslij_n_sesjaClick (declared with the local panel) hands over the selected local files.
+  // Hands over the selected remote rows for download into the shown local folder.
+  void sciagnij_n_sClick();
+  // Write ftp_n_s.dat in the upload and the download form and start Sendora; false when nothing
+  // was handed over (a box said why, or nothing was to be said).
+  bool Zapisz_n_sesje();
+  bool Zapisz_n_sesje_ftp();
+  // Longest wait for an earlier hand-off file that no Sendora has taken yet.
+  static constexpr std::int64_t kHandoffWaitMs = 5000;
+
+ private:
+  void bindHandoff();
+  bool handOver(const plat::SessionHandoff& handoff);
+  plat::SessionHandoff sessionHandoff(int mode) const;
+  bool handoff_running_ = false;
 
  public:
 

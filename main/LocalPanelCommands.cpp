@@ -2,6 +2,7 @@
 // bar above the file list.
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <sys/stat.h>
@@ -192,8 +193,9 @@ void TForm1::siecClick() {
 }
 
 void TForm1::litery_lokalClick() {
-  // Letter-case dialog: its mode edit Edit1 := "1" (local files) comes with the dialog.
-  if (Form15) execModal(Form15);
+  if (!Form15) return;
+  Form15->Edit1->setText(QStringLiteral("1"));  // local files
+  execModal(Form15);
 }
 
 void TForm1::Szukaj_plikuClick() {
@@ -298,10 +300,4 @@ void TForm1::zmien_katalogClick() {
                        QStringLiteral("ERROR: Cannot rename directory %1 to %2"))
                 .arg(from, to);
   plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
-}
-
-// ---- Commands built with the separate session
-
-void TForm1::wyslij_n_sesjaClick() {
-  // Upload in a separate session: comes with the separate session.
 }

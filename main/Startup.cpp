@@ -11,9 +11,11 @@
 #include "Dialogs.h"
 #include "AppDialogs.h"
 #include "Form1.h"
+#include "StarPasswordStyle.h"
 
 StartResult startOrbeline() {
   plat::installIdleHook();
+  plat::installStarPasswordStyle();
   auto splash = std::make_unique<TForm3>();
   splash->show();
   splash->repaint();

@@ -24,4 +24,10 @@ class ICommonDialogs {
 ICommonDialogs& commonDialogs();
 void setCommonDialogs(ICommonDialogs* d);  // nullptr restores the real dialogs
 
+// A print job's title as a print queue holds it: at most 255 bytes of UTF-8, cut between
+// characters.
+QString printJobTitle(const QString& title);
+// Writes the document as rich text to `path`; a failure shows the standard error box.
+bool saveDocumentAsRtfOrReport(QWidget* owner, const QTextDocument& doc, const QString& path);
+
 }  // namespace plat

@@ -24,7 +24,15 @@ void TGauge::setPosition(std::int64_t position) {
   draw();
 }
 
+void TGauge::setBusy(bool on) {
+  if (busy_ == on) return;
+  busy_ = on;
+  setRange(0, on ? 0 : kSteps);
+  draw();
+}
+
 void TGauge::draw() {
+  if (busy_) return;
   const std::int64_t span = max_ - min_;
   const int step = span <= 0 ? 0 : int(double(position_ - min_) / double(span) * kSteps);
   if (value() != step) setValue(step);

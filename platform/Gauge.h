@@ -15,6 +15,9 @@ class TGauge : public QProgressBar {
   void setMax(std::int64_t max);
   // Kept within the range.
   void setPosition(std::int64_t position);
+  // Busy: the bar shows that work goes on without telling how far; range and position are kept.
+  void setBusy(bool on);
+  bool busy() const { return busy_; }
 
  private:
   void draw();
@@ -22,4 +25,5 @@ class TGauge : public QProgressBar {
   std::int64_t min_ = 0;
   std::int64_t max_ = 100;
   std::int64_t position_ = 0;
+  bool busy_ = false;
 };

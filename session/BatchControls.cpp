@@ -1,6 +1,5 @@
 // The remote command buttons of the remote panel's title bar and the hidden folder-upload
-// button. Only the download button and Button2 run something now; the others are built with
-// the remote commands.
+// button.
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -36,12 +35,5 @@ void TForm1::createRemoteCommandButtons(QHBoxLayout* title) {
     if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::s_plikClick);
   for (const char* name : {"ftp_nic", "MenuItem13"})
     if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::ftp_nicClick);
+  bindRemoteCommands();
 }
-
-// Built with the remote commands.
-void TForm1::zamienClick() {}
-void TForm1::komendaClick() {}
-void TForm1::n_serwerClick() {}
-void TForm1::n_katalogClick() {}
-void TForm1::usun_katClick() {}
-void TForm1::run_ftpClick() {}

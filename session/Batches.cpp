@@ -307,6 +307,7 @@ void TForm1::s_plikClick() {
                                    QString::number(kb) + QStringLiteral(" KB]"));
         FTP->DownloadToFile(name, bytes(plat::toNativePath(localPathOf(folder, shown))), true);
         fetched = !abortedNow;
+        if (fetched) last_fetched_files << shown;
       } catch (...) {
       }
     }

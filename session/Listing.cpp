@@ -197,24 +197,4 @@ std::vector<std::string> splitListingLines(std::vector<std::string>&& received) 
   return out;
 }
 
-bool isPathComponent(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-QString showServerBytes(std::string_view bytes) {
-  bool ascii = true;
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (ascii) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-  QString text = utf8(view);
-  if (!utf8.hasError()) return text;
-  return plat::fromCp1250(QByteArray(bytes.data(), qsizetype(bytes.size())));
-}
-
 }  // namespace orb

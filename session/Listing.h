@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ServerNames.h"
+
 namespace orb {
 
 struct ListingEntry {
@@ -39,11 +41,8 @@ std::vector<std::string> splitListingLines(const std::vector<std::string>& recei
 // The same; a piece that is one line already is moved, not copied.
 std::vector<std::string> splitListingLines(std::vector<std::string>&& received);
 
-// True when a server name may become a local file name: one path component, i.e. not empty,
-// not "." or "..", without "/" and NUL.
-bool isPathComponent(std::string_view name);
-
-// Server text for display: UTF-8 when valid, else Windows-1250.
-QString showServerBytes(std::string_view bytes);
+// Names from a listing: whether one may become a local file name, and how it is shown.
+using plat::isPathComponent;
+using plat::showServerBytes;
 
 }  // namespace orb

@@ -10,27 +10,12 @@
 #include <QVBoxLayout>
 
 #include "CommonDialogs.h"
+#include "DialogParts.h"
 #include "Dialogs.h"
 #include "LogList.h"
 #include "RtfWriter.h"
 
 TPowiekszenie* Powiekszenie = nullptr;
-
-static QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(QLatin1String(name));
-  b->setText(text);
-  b->setToolTip(hint);
-  b->setFocusPolicy(Qt::NoFocus);
-  bar->addWidget(b);
-  return b;
-}
-
-static QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
 
 TPowiekszenie::TPowiekszenie(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Powiekszenie"));
@@ -41,11 +26,11 @@ TPowiekszenie::TPowiekszenie(QWidget* parent) : QDialog(parent) {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   // The toolbar hints exist in Polish only.
-  zapisz = toolButton(bar, "zapisz", QStringLiteral("Zapisz"), QStringLiteral("Zapisz logi"));
-  drukuj = toolButton(bar, "drukuj", QStringLiteral("Drukuj"), QStringLiteral("Drukuj"));
-  czcionka = toolButton(bar, "czcionka", QStringLiteral("Czcionka"), QStringLiteral("Wybierz czcionkę"));
-  czysc = toolButton(bar, "czysc", QStringLiteral("Czyść"), QStringLiteral("Czyść edytor"));
-  zamknij = toolButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
+  zapisz = orb::toolBarButton(bar, "zapisz", QStringLiteral("Zapisz"), QStringLiteral("Zapisz logi"));
+  drukuj = orb::toolBarButton(bar, "drukuj", QStringLiteral("Drukuj"), QStringLiteral("Drukuj"));
+  czcionka = orb::toolBarButton(bar, "czcionka", QStringLiteral("Czcionka"), QStringLiteral("Wybierz czcionkę"));
+  czysc = orb::toolBarButton(bar, "czysc", QStringLiteral("Czyść"), QStringLiteral("Czyść edytor"));
+  zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
   layout->addWidget(bar);
 
   edytor = new QTextEdit(this);
@@ -59,11 +44,11 @@ TPowiekszenie::TPowiekszenie(QWidget* parent) : QDialog(parent) {
 
   menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu"));
-  Kopiuj1 = menuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
-  Wklej1 = menuItem(menu, "Wklej1", QStringLiteral("Wklej"));
-  Wytnij1 = menuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
+  Kopiuj1 = orb::namedMenuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
+  Wklej1 = orb::namedMenuItem(menu, "Wklej1", QStringLiteral("Wklej"));
+  Wytnij1 = orb::namedMenuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
   menu->addSeparator();
-  Zaznaczwszystko1 = menuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
+  Zaznaczwszystko1 = orb::namedMenuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
   connect(edytor, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { menu->popup(edytor->viewport()->mapToGlobal(p)); });
 
@@ -155,10 +140,7 @@ void TPowiekszenie::czyscClick() {
 void TPowiekszenie::zapiszClick() {
   auto name = plat::commonDialogs().saveFileName(this, QStringLiteral("Logi"), QStringLiteral("*.txt"));
   if (!name) return;
-  const QString path = *name + QStringLiteral(".txt");
-  QString error;
-  if (!plat::saveDocumentAsRtf(*edytor->document(), path, &error))
-    plat::dialogs().showError(this, QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
+  plat::saveDocumentAsRtfOrReport(this, *edytor->document(), *name + QStringLiteral(".txt"));
 }
 
 void TPowiekszenie::drukujClick() {

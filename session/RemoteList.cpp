@@ -414,8 +414,8 @@ void TForm1::l3DblClick() {
     item = sel.isEmpty() ? nullptr : sel.first();
   }
   if (!item) return;
-  // A double click while a command runs would be refused: it changes nothing.
-  if (FTP->Busy()) return;
+  // A double click while a command or a batch runs would be refused: it changes nothing.
+  if (FTP->Busy() || batch_active_) return;
   drag_allowed = false;
   if (FTP->Connected()) {
     plat::WaitCursor wait;
@@ -434,7 +434,7 @@ void TForm1::l3DblClick() {
 }
 
 void TForm1::CofnijClick() {
-  if (!FTP->Connected() || FTP->Busy()) return;
+  if (!FTP->Connected() || FTP->Busy() || batch_active_) return;
   plat::WaitCursor wait;
   ChageDirBytes("..");
   if (plat::terminated()) return;
@@ -442,7 +442,7 @@ void TForm1::CofnijClick() {
 }
 
 void TForm1::Odwie1Click() {
-  if (!FTP->Connected() || FTP->Busy()) return;
+  if (!FTP->Connected() || FTP->Busy() || batch_active_) return;
   {
     plat::WaitCursor wait;
     ChageDir(CurrentDirEdit->text());

@@ -22,10 +22,3 @@ void TForm1::clearDownloadQueue() {
 // Queue add step (download queue).
 void TForm1::queueAddStep(int, bool) {}
 
-// kopia_dir follows the current-directory edit (remote commands).
-void TForm1::CurrentDirEditChange() {}
-
-// Help, about box and the URL / e-mail dialog (help and address book).
-void TForm1::pomoc1Click() {}
-void TForm1::Oprogramie1Click() {}
-void TForm1::mail_wwwClick() {}

@@ -2,6 +2,7 @@
 // Fixture of the main-window tests: a fresh program folder, the box double, and a stand-in for
 // the modal loop that records which dialogs were shown and can act while one is "open".
 #include <QDialog>
+#include <QTreeWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,27 @@ class FakeFtp : public TIdFTP {
   }
 };
 
+// Selects exactly the local files of these names (pliki) and the remote rows of these captions
+// (l3), in list order.
+inline void selectLocalFiles(TForm1& form, const QStringList& names) {
+  form.pliki->clearSelection();
+  for (int i = 0; i < form.pliki->count(); ++i)
+    if (names.contains(form.pliki->fileName(i))) form.pliki->item(i)->setSelected(true);
+  ASSERT_EQ(form.pliki->selectedCount(), names.size());
+}
+inline void selectRemoteRows(TForm1& form, const QStringList& captions) {
+  form.l3->clearSelection();
+  int n = 0;
+  for (int i = 0; i < form.l3->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = form.l3->topLevelItem(i);
+    if (!captions.contains(item->text(0))) continue;
+    item->setSelected(true);
+    form.l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ++n;
+  }
+  ASSERT_EQ(n, captions.size());
+}
+
 class ShellTest : public testsupport::SeamTest {
  protected:
   void SetUp() override {
@@ -34,7 +56,8 @@ class ShellTest : public testsupport::SeamTest {
       shown << d->objectName();
       auto it = onModal.find(d->objectName());
       if (it != onModal.end()) it->second();
-      return int(QDialog::Rejected);
+      auto r = results.find(d->objectName());
+      return r != results.end() ? r->second : int(QDialog::Rejected);
     });
   }
   void TearDown() override {
@@ -66,6 +89,9 @@ class ShellTest : public testsupport::SeamTest {
 
   QStringList shown;                                  // dialogs shown modally, in order
   std::map<QString, std::function<void()>> onModal;   // what happens while one is open
+  std::map<QString, int> results;                     // what one returns (else rejected)
+  // The start-password prompt answers as for a matching password.
+  void acceptStartPassword() { results[QStringLiteral("Form14")] = QDialog::Accepted; }
 };
 
 // A valid settings file: Polish, servers-only layout, trace on, the given start category.

@@ -261,6 +261,7 @@ TEST_F(ShellTest, StartCategoryTable) {
 TEST_F(ShellTest, StartPasswordIsAskedBeforeTheChooserOnce) {
   write(QStringLiteral("PAS.DAT"), {"$argon2id$v=19$..."});
   writeSettings(polishSettings(9));
+  acceptStartPassword();
   auto form = makeForm();
   EXPECT_EQ(shown, QStringList({QStringLiteral("Form14"), QStringLiteral("F_kreator")}));
   // The prompt is released after its one use; the chooser lives on.
@@ -271,6 +272,7 @@ TEST_F(ShellTest, StartPasswordIsAskedBeforeTheChooserOnce) {
 TEST_F(ShellTest, StartPasswordThenTheStartCategory) {
   write(QStringLiteral("pas.dat"), {"secret"});
   writeSettings(polishSettings(5));
+  acceptStartPassword();
   auto form = makeForm();
   EXPECT_EQ(shown, QStringList({QStringLiteral("Form14")}));
   EXPECT_TRUE(form->U2->marked());

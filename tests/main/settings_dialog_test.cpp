@@ -147,6 +147,7 @@ TEST_F(SettingsDialogTest, ActivationAndApplyRoundTripTheFileByteForByte) {
 
 TEST_F(SettingsDialogTest, ActivationShowsEveryLine) {
   write(QStringLiteral("pas.dat"), {"old"});
+  acceptStartPassword();
   open({1, 1, 0, 1, 0, 255, 65280, 0, 9, 1});
   dialog_->FormActivate();
   EXPECT_TRUE(dialog_->r_max2->isChecked());

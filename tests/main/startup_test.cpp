@@ -26,6 +26,7 @@ TEST_F(StartupTest, StartMakesEveryWindowAndShowsTheMainOne) {
   bool splashDuringCreation = false;
   write(QStringLiteral("pas.dat"), {"secret"});
   onModal[QStringLiteral("Form14")] = [&] { splashDuringCreation = Form3 && Form3->isVisible(); };
+  acceptStartPassword();
 
   ASSERT_EQ(startOrbeline(), StartResult::Run);
   EXPECT_TRUE(splashDuringCreation);

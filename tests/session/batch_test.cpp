@@ -19,31 +19,18 @@
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "TestFiles.h"
 
 namespace {
 
 using Transfer = ScriptedFtpServer::Transfer;
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-  f.write(data);
-}
-
-QByteArray pattern(int n, int seed) {
-  QByteArray out(n, '\0');
-  for (int i = 0; i < n; ++i) out[i] = char((i * 131 + seed * 7 + i / 5) & 0xff);
-  return out;
-}
-
-std::string fileLine(const std::string& name, int size = 3) {
-  return "-rw-r--r--    1 0        0     " + std::to_string(size) + " Dec 15 02:19 " + name + "\r\n";
-}
+using testsupport::data;
+using testsupport::fileLine;
+using testsupport::refused;
+using testsupport::pattern;
+using testsupport::readAll;
+using testsupport::writeFile;
 
 // Command lines starting with `prefix`, the command word in any case.
 int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -89,24 +76,8 @@ class BatchBase : public ShellTest {
     form->pol2Click();
     ASSERT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
   }
-  void selectLocal(const QStringList& names) {
-    form->pliki->clearSelection();
-    for (int i = 0; i < form->pliki->count(); ++i)
-      if (names.contains(form->pliki->fileName(i))) form->pliki->item(i)->setSelected(true);
-    ASSERT_EQ(form->pliki->selectedCount(), names.size());
-  }
-  void selectRemote(const QStringList& captions) {
-    form->l3->clearSelection();
-    int n = 0;
-    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form->l3->topLevelItem(i);
-      if (!captions.contains(item->text(0))) continue;
-      item->setSelected(true);
-      form->l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-      ++n;
-    }
-    ASSERT_EQ(n, captions.size());
-  }
+  void selectLocal(const QStringList& names) { selectLocalFiles(*form, names); }
+  void selectRemote(const QStringList& captions) { selectRemoteRows(*form, captions); }
   QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
 
   QTemporaryDir local;
@@ -230,16 +201,6 @@ class ScriptedBatch : public BatchBase {
     open(language, resume);
     connectTo(server.port(), "jan", "tajne", true);
     form->FTP->OwedReplyTimeoutMs = 3000;
-  }
-  static Transfer data(const std::string& bytes) {
-    Transfer t;
-    t.data = bytes;
-    return t;
-  }
-  static Transfer refused(const std::string& reply) {
-    Transfer t;
-    t.prelim = reply;
-    return t;
   }
   std::vector<std::string> linesAfterLogin() const {
     std::vector<std::string> all = server.lines();

@@ -1,0 +1,83 @@
+#pragma once
+// Small pieces shared by the dialogs at the edge of the main window (start-up chooser, start
+// password, about box, shortcut list, address book, URL / e-mail dialog).
+#include <QColor>
+#include <QFont>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+#include <QCoreApplication>
+#include <initializer_list>
+#include <memory>
+
+#include "App.h"
+#include "AppDialogs.h"
+#include "Colors.h"
+#include "Form1.h"
+
+namespace dlg {
+
+inline const QColor kNavy(0, 0, 128);
+inline const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+inline void setBold(QWidget* w, bool on = true) {
+  QFont f = w->font();
+  f.setBold(on);
+  w->setFont(f);
+}
+
+inline void setTextColour(QWidget* w, const QColor& c) {
+  QPalette pal = w->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::WindowText, c);
+    pal.setColor(g, QPalette::Text, c);
+  }
+  w->setPalette(pal);
+}
+
+inline QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
+
+// Messages are Polish exactly when language is 1; dialogs switch to English exactly when it is 0.
+inline bool polish() { return Form1 && Form1->polish(); }
+inline bool english() { return Form1 && Form1->settings[orb::language] == 0; }
+inline QString byLanguage(const char* polishText, const char* englishText) {
+  return QString::fromUtf8(polish() ? polishText : englishText);
+}
+
+// Colours of the settings on edits, lists and memos.
+inline void applySettingsColours(std::initializer_list<QWidget*> widgets) {
+  if (!Form1) return;
+  for (QWidget* w : widgets)
+    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+}
+
+// A dialog's key handler: Esc runs `close` and goes no further; other keys are left ignored.
+template <class Close>
+void escapeCloses(QKeyEvent* e, Close&& close) {
+  if (e->key() != Qt::Key_Escape) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  close();
+}
+
+// Makes a dialog, shows it modally, releases it and processes pending window messages.
+template <class Dialog>
+void runDialogOnce(QWidget* owner) {
+  {
+    auto dialog = std::make_unique<Dialog>(owner);
+    execModal(dialog.get());
+  }
+  if (plat::terminated()) return;
+  QCoreApplication::processEvents();
+}
+
+}  // namespace dlg

@@ -1,0 +1,84 @@
+#include "NewAddress.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "AddressBook.h"
+#include "DialogParts.h"
+#include "Dialogs.h"
+
+TAdresy_nowy::TAdresy_nowy(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("Adresy_nowy"));
+  setModal(true);
+  Label1 = dlg::named(new QLabel(this), "Label1");
+  adres = dlg::named(new QLineEdit(this), "adres");
+  adres->setMinimumWidth(280);
+  Button2 = dlg::named(new QPushButton(QStringLiteral("OK"), this), "Button2");
+  Button1 = dlg::named(new QPushButton(this), "Button1");
+  Button2->setDefault(true);
+  Button1->setAutoDefault(false);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(Label1);
+  column->addWidget(adres);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Button2);
+  buttons->addWidget(Button1);
+  column->addLayout(buttons);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  connect(Button2, &QPushButton::clicked, this, &TAdresy_nowy::Button2Click);
+  connect(Button1, &QPushButton::clicked, this, &TAdresy_nowy::Button1Click);
+}
+
+void TAdresy_nowy::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormActivate();
+}
+
+void TAdresy_nowy::FormActivate() {
+  const bool en = dlg::english();
+  setWindowTitle(en ? QStringLiteral("New e-mail address") : QStringLiteral("Nowy adres e-mail"));
+  Label1->setText(en ? QStringLiteral("Write new e-mail address") : QStringLiteral("Wprowadź nowy adres e-mail"));
+  Button1->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
+  dlg::applySettingsColours({adres});
+  adres->setFocus();
+}
+
+void TAdresy_nowy::Button2Click() {
+  if (adres->text().isEmpty()) {
+    plat::dialogs().messageBox(this,
+                               dlg::byLanguage("Wpisz w polu nowy adres e-mail",
+                                               "Write new e-mail address on The control"),
+                               dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    if (plat::terminated()) return;
+    adres->setFocus();
+    return;
+  }
+  if (Adresy_zapisz()) accept();
+}
+
+bool TAdresy_nowy::Adresy_zapisz() {
+  QString error;
+  if (book::append(adres->text(), &error)) return true;
+  plat::dialogs().showError(this, error);
+  return false;
+}
+
+void TAdresy_nowy::Button1Click() { reject(); }
+
+void TAdresy_nowy::keyPressEvent(QKeyEvent* e) {
+  FormKeyDown(e);
+  if (!e->isAccepted()) QDialog::keyPressEvent(e);
+}
+
+void TAdresy_nowy::FormKeyDown(QKeyEvent* e) {
+  dlg::escapeCloses(e, [this] { Button1Click(); });
+}
+
+void TForm1::Adresy_nowy1Click() { dlg::runDialogOnce<TAdresy_nowy>(this); }

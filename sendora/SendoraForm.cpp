@@ -1,0 +1,460 @@
+#include "SendoraForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include "App.h"
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Gauge.h"
+#include "Handoff.h"
+#include "ServerNames.h"
+#include "TextFile.h"
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("Orbeline - Nowa sesja");
+
+void processMessages() { QCoreApplication::processEvents(); }
+
+std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
+
+QString shown(const QByteArray& a) { return plat::showServerBytes(std::string_view(a.constData(), size_t(a.size()))); }
+
+void errorBox(QWidget* owner, const QString& text) {
+  plat::dialogs().messageBox(owner, text, kErrorTitle, plat::MB_OK | plat::MB_ICONSTOP);
+}
+
+void plainMessage(QWidget* owner, const QString& text) {
+  plat::dialogs().messageDlg(owner, text, plat::DlgType::Custom, plat::mbOK);
+}
+
+// Only regular files are sent: opening a FIFO or a device could block or never end.
+bool regularFile(const QByteArray& path) {
+  struct stat st {};
+  return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString speedText(double kbPerSecond) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
+}
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Orbeline-FTP [Nowa sesja:]"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  komunikat = named(new QLabel(QStringLiteral("Plik: Nawiązywanie połączenia..."), this), "komunikat");
+  komunikat->setTextFormat(Qt::PlainText);
+  pasek = named(new TGauge(this), "pasek");
+  QPalette gauge = pasek->palette();
+  gauge.setColor(QPalette::Highlight, QColor(0, 0, 128));
+  pasek->setPalette(gauge);
+  licznik = named(new QLabel(QStringLiteral("Wysłano plików: 0 z 0"), this), "licznik");
+  komunikat2 = named(new QLabel(QStringLiteral("Transfer: 0,00 KB"), this), "komunikat2");
+  lbl_ilosc = named(new QLabel(QStringLiteral("Dotychczas skopiowano: 0,00 KB"), this), "lbl_ilosc");
+  for (QLabel* l : {licznik, komunikat2, lbl_ilosc}) l->setTextFormat(Qt::PlainText);
+  Button2 = named(new QPushButton(QStringLiteral("Wyślij"), this), "Button2");
+  QFont bold = Button2->font();
+  bold.setBold(true);
+  Button2->setFont(bold);
+  Button2->setEnabled(false);
+  Button3 = named(new QPushButton(QStringLiteral("Anuluj"), this), "Button3");
+  Button1 = named(new QPushButton(QStringLiteral("Polącz"), this), "Button1");
+  Button1->hide();
+  server = named(new QLineEdit(this), "server");
+  haslo = named(new QLineEdit(this), "haslo");
+  haslo->setEchoMode(QLineEdit::Password);
+  konto = named(new QLineEdit(this), "konto");
+  port2 = named(new QLineEdit(this), "port2");
+  katalog = named(new QLineEdit(this), "katalog");
+  katalog_ftp = named(new QLineEdit(this), "katalog_ftp");
+  katalog->setReadOnly(true);
+  katalog_ftp->setReadOnly(true);
+  pasywny = named(new QCheckBox(QStringLiteral("pasywny"), this), "pasywny");
+  ListBox1 = named(new QListWidget(this), "ListBox1");
+  for (QWidget* w : std::initializer_list<QWidget*>{server, haslo, konto, port2, katalog, katalog_ftp, pasywny, ListBox1})
+    w->hide();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->setSpacing(6);
+  column->addWidget(komunikat);
+  column->addWidget(pasek);
+  column->addWidget(licznik);
+  column->addWidget(komunikat2);
+  column->addWidget(lbl_ilosc);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Button2);
+  buttons->addWidget(Button3);
+  column->addLayout(buttons);
+  komunikat->setMinimumWidth(360);
+  setFixedSize(400, sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+  IdLogDebug1 = std::make_unique<TIdLogDebug>();
+  FTP2 = std::make_unique<TIdFTP>();
+  FTP2->RecvBufferSize = 8192;
+  FTP2->SendBufferSize = 1024;
+  FTP2->Intercept = IdLogDebug1.get();
+  FTP2->OnWorkBegin = [this](TIdComponent* s, TWorkMode m, std::int64_t max) { FTP2WorkBegin(s, m, max); };
+  FTP2->OnWork = [this](TIdComponent* s, TWorkMode m, std::int64_t n) { FTP2Work(s, m, n); };
+  FTP2->OnWorkEnd = [this](TIdComponent* s, TWorkMode m) { FTP2WorkEnd(s, m); };
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (FTP2) {
+    FTP2->OnWorkBegin = nullptr;
+    FTP2->OnWork = nullptr;
+    FTP2->OnWorkEnd = nullptr;
+    if (FTP2->Connected()) FTP2->Disconnect();
+  }
+}
+
+void TForm1::FormCreate() { setWindowTitle(QStringLiteral("Nawiązywanie połączenia...")); }
+
+void TForm1::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Posted, not run here: the start blocks on the network, and a desktop without a window
+  // manager may never activate the window.
+  if (e->spontaneous() || started_) return;
+  started_ = true;
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) {
+    e->ignore();
+    return;
+  }
+  FormClose();
+  e->accept();
+}
+
+// ---- Start
+
+void TForm1::FormActivate() {
+  struct Ran {
+    bool& f;
+    ~Ran() { f = true; }
+  } ran{activated_};
+  claimed_ = plat::claimHandoffFile(plat::programFolder());
+  bool read = false;
+  if (!claimed_.isEmpty()) {
+    setWindowTitle(QStringLiteral("Nawiązywanie połączenia..."));
+    if (!Odczyt_danych(claimed_)) return;  // the window stays; closing it ends the program
+    removeClaimedFile();
+    read = true;
+  }
+  // A file that names no entry hands over nothing: as good as none.
+  if (!read || entries_.isEmpty()) {
+    const QString text = QStringLiteral("BŁĄD: Brak parametrów...");
+    setWindowTitle(text);
+    komunikat->setText(text);
+    errorBox(this, QStringLiteral("BŁĄD podczas tworzenia nowej sesji FTP\r\nBrak wystarczających parametrów "
+                                  "połączenia\r\nOkno zostanie zamknięte"));
+    endProgram();
+    return;
+  }
+  komunikat->setText(QStringLiteral("Plik: ") + shown(entries_.first()));
+  Button2->setText(SessionMode == 0 ? QStringLiteral("Ściągnij") : QStringLiteral("Wyślij"));
+  processMessages();
+  if (plat::terminated()) return;
+  licznik->setText(QStringLiteral("Plików: ") + QString::number(entries_.size()));
+  Button1Click();
+}
+
+bool TForm1::Odczyt_danych(const QString& path) {
+  QString error;
+  const std::optional<QList<QByteArray>> lines = plat::readLines(path, &error);
+  std::optional<plat::DecodedHandoff> d;
+  if (lines) d = plat::decodeHandoff(*lines, &error);
+  if (!d) {
+    if (error.isEmpty()) error = QStringLiteral("Cannot read %1").arg(path);
+    plat::dialogs().showError(this, error);
+    return false;
+  }
+  const plat::SessionHandoff& h = d->handoff;
+  SessionMode = h.mode;
+  host_ = h.host;
+  server->setText(shown(h.host));
+  haslo->setText(h.password);
+  passwordOpened_ = d->passwordOpened;
+  user_ = h.user;
+  konto->setText(shown(h.user));
+  if (SessionMode != 0) {
+    katalog_ = h.remoteDirectory;
+    katalog->setText(shown(katalog_));
+  } else {
+    Filtruj(plat::downloadDirectorySpec(h.localFolder, h.remoteDirectory));
+  }
+  port2->setText(plat::fromCp1250(h.port));
+  pasywny->setChecked(h.passive);
+  entries_ = h.entries;
+  for (const QByteArray& e : entries_) ListBox1->addItem(shown(e));
+  return true;
+}
+
+void TForm1::Filtruj(const QByteArray& spec) {
+  plat::splitDirectorySpec(spec, &katalog_, &RemoteDirectory);
+  katalogFtp_ = RemoteDirectory.endsWith('/') ? RemoteDirectory : RemoteDirectory + '/';
+  katalog->setText(QFile::decodeName(katalog_));
+  katalog_ftp->setText(shown(katalogFtp_));
+}
+
+// ---- Connecting
+
+void TForm1::Button1Click() {
+  try {
+    // A protected password that does not open here is never sent.
+    if (!passwordOpened_) throw std::runtime_error("password");
+    FTP2->Passive = pasywny->isChecked();
+    FTP2->User = bytes(user_);
+    FTP2->Password = haslo->text().toStdString();
+    FTP2->Host = bytes(host_);
+    bool ok = false;
+    const int port = port2->text().toInt(&ok);
+    if (!ok) throw std::runtime_error("port");
+    FTP2->Port = port;
+    connecting_ = true;
+    struct Done {
+      bool& f;
+      ~Done() { f = false; }
+    } done{connecting_};
+    FTP2->ConnectAndLogin(true);
+    connecting_ = false;
+    if (plat::terminated()) return;
+    if (SessionMode == 1) ChageDir(katalog_);
+    if (plat::terminated()) return;
+    Button2->setEnabled(true);
+    processMessages();
+    if (plat::terminated()) return;
+    QByteArray upper = host_;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    setWindowTitle(QStringLiteral("Orbeline-FTP [Nowa sesja: ") + shown(upper) + QStringLiteral("]"));
+  } catch (...) {
+    if (plat::terminated()) return;
+    connectionFailed();
+  }
+}
+
+void TForm1::connectionFailed() {
+  errorBox(this, user_ == "anonymous"
+                     ? QStringLiteral("BŁĄD połączenia:\r\nJesteś zalogowany jako (anonymous) anonimowy użytkownik\r\n"
+                                      "Niektóre serwery FTP nie pozwalają tworzyć wielu sesji na koncie anonimowym")
+                     : QStringLiteral("BŁĄD przy połączeniu z serwerem i tworzeniu nowej sesji FTP"));
+  setWindowTitle(QStringLiteral("FTP Nowa sesja: BŁĄD POŁĄCZENIA"));
+  endProgram();
+}
+
+void TForm1::ChageDir(const QByteArray& dir) {
+  try {
+    FTP2->ChangeDirectory(bytes(dir));
+    FTP2->SelectTransferType(ftASCII);
+  } catch (...) {
+    if (plat::terminated()) return;
+    errorBox(this, QStringLiteral("BŁĄD: Próba otwarcia katalogu na serwerze FTP nie powiodła się"));
+  }
+}
+
+// ---- The batch
+
+void TForm1::Button2Click() {
+  move(1, 1);
+  Button2->setEnabled(false);
+  Button3->setEnabled(false);
+  if (SessionMode == 0)
+    downloadBatch();
+  else if (SessionMode == 1)
+    uploadBatch();
+  if (plat::terminated()) return;
+  endProgram();
+}
+
+void TForm1::downloadBatch() {
+  const qsizetype n = entries_.size();
+  for (qsizetype k = 0; k < n; ++k) {
+    const QByteArray& name = entries_[k];
+    licznik->setText(QStringLiteral("Ściąganie: %1 z %2 plików").arg(k + 1).arg(n));
+    komunikat->setText(QStringLiteral("Plik: ") + shown(name));
+    komunikat->repaint();
+    bool fetched = false;
+    // A name that is not one path component could point outside the local folder.
+    if (plat::isPathComponent(bytes(name))) {
+      ChageDir(katalogFtp_);
+      if (plat::terminated()) return;
+      try {
+        FTP2->SelectTransferType(ftBinary);
+        ExpectedSize = FTP2->QueryFileSize(bytes(name));
+        // The local name is made as the main window makes it.
+        FTP2->DownloadToFile(bytes(name), bytes(katalog_ + QFile::encodeName(shown(name))), true);
+        fetched = true;
+      } catch (...) {
+      }
+    }
+    if (plat::terminated()) return;
+    if (!fetched) {
+      plainMessage(this, QStringLiteral("Podczas ściągania plików, wystąpiły błędy"));
+      return;
+    }
+    processMessages();
+    if (plat::terminated()) return;
+  }
+}
+
+void TForm1::uploadBatch() {
+  const qsizetype n = entries_.size();
+  for (qsizetype k = 0; k < n; ++k) {
+    const QByteArray& path = entries_[k];
+    licznik->setText(QStringLiteral("Wysyłanie: %1 z %2 plików").arg(k + 1).arg(n));
+    komunikat->setText(QStringLiteral("Plik: ") + QFile::decodeName(path));
+    komunikat->repaint();
+    QString failure;
+    if (!regularFile(path)) {
+      failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
+    } else {
+      try {
+        FTP2->SelectTransferType(ftBinary);
+        FTP2->UploadFromFile(bytes(path), bytes(path.mid(path.lastIndexOf('/') + 1)), false);
+      } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what()).trimmed();
+        if (failure.isEmpty()) failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
+      } catch (...) {
+        failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
+      }
+    }
+    if (plat::terminated()) return;
+    if (!failure.isEmpty()) {
+      plat::dialogs().showError(this, failure);
+      return;
+    }
+    processMessages();
+    if (plat::terminated()) return;
+  }
+}
+
+void TForm1::Button3Click() {
+  if (FTP2->Connected())
+    FTP2->QuitSession();
+  else
+    FTP2->Disconnect();  // ends a connect still under way
+  removeClaimedFile();
+  plat::terminate();
+}
+
+void TForm1::endProgram() {
+  if (FTP2->Connected()) FTP2->QuitSession();
+  removeClaimedFile();
+  plat::terminate();
+}
+
+void TForm1::removeClaimedFile() {
+  if (!claimed_.isEmpty()) QFile::remove(claimed_);
+}
+
+// ---- Closing
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+  // Once logged in only the batch or "Anuluj" ends the program; a connect may be given up.
+  CanClose = connecting_ || !FTP2->Connected();
+}
+
+void TForm1::FormClose() {
+  const bool wasConnecting = connecting_;
+  if (FTP2->Connected())
+    FTP2->QuitSession();
+  else if (wasConnecting)
+    FTP2->Disconnect();
+  removeClaimedFile();
+  plat::terminate();
+}
+
+// ---- Progress
+
+void TForm1::FTP2WorkBegin(TIdComponent*, TWorkMode, std::int64_t workCountMax) {
+  TransferStart = plat::clock().nowMs();
+  workCount_ = 0;
+  workShown_ = false;
+  workPending_ = false;
+  // A download announces nothing: its maximum is the SIZE answer; without one the gauge is busy.
+  const std::int64_t max = workCountMax > 0 ? workCountMax : ExpectedSize;
+  pasek->setMax(max);
+  pasek->setBusy(max < 0);
+}
+
+void TForm1::FTP2Work(TIdComponent*, TWorkMode, std::int64_t workCount) {
+  workCount_ = workCount;
+  CopiedSoFarKB = (workCount + CopiedSoFarKB) / 1024;
+  const std::int64_t now = plat::clock().nowMs();
+  if (workShown_ && now - refreshedAt_ < kRefreshMs) {
+    workPending_ = true;
+    return;
+  }
+  refreshWork(now, true);
+}
+
+void TForm1::refreshWork(std::int64_t now, bool pump) {
+  workShown_ = true;
+  workPending_ = false;
+  refreshedAt_ = now;
+  const std::int64_t elapsedMs = now - TransferStart;
+  if (elapsedMs > 0) {
+    const double speed = double(std::max<std::int64_t>(workCount_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
+    komunikat2->setText(QStringLiteral("Transfer: ") + speedText(speed));
+    komunikat2->repaint();
+  }
+  if (pump) {
+    processMessages();
+    if (plat::terminated()) return;
+  }
+  lbl_ilosc->setText(QStringLiteral("Dotychczas skopiowano: ") + QString::number(CopiedSoFarKB) + QStringLiteral(" KB"));
+  lbl_ilosc->repaint();
+  pasek->setPosition(workCount_);
+}
+
+void TForm1::FTP2WorkEnd(TIdComponent*, TWorkMode) {
+  // The last figures of the transfer are shown.
+  if (workPending_) refreshWork(plat::clock().nowMs(), false);
+  workShown_ = false;
+  ExpectedSize = 0;
+}

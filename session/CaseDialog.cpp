@@ -1,0 +1,260 @@
+#include "CaseDialog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <unordered_map>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "App.h"
+#include "Dialogs.h"
+#include "DialogParts.h"
+#include "Form1.h"
+#include "LocalPanel.h"
+
+TForm15* Form15 = nullptr;
+
+namespace {
+
+bool english() { return orb::dialogsInEnglish(); }
+
+bool namesEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Two paths that are one file (a volume that ignores letter case, or links of one file).
+bool sameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The first failure of a pass; it ends there.
+void passFailedBox(bool upper) {
+  const bool pl = Form1 && Form1->polish();
+  const QString text =
+      upper ? (pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby przeprowadzać zmiany na plikach ")
+                  : QStringLiteral("You cannot right rename files: Permision danied"))
+            : (pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu")
+                  : QStringLiteral("You cannot rename directory: Permision danied"));
+  plat::dialogs().messageDlg(Form1, text, plat::DlgType::Error, plat::mbOK);
+}
+
+bool upperCase() { return Form15 && Form15->r_duze->isChecked(); }
+
+void step(int index, int count) {
+  if (Form15) Form15->showStep(index, count);
+}
+
+}  // namespace
+
+std::string orb::asciiCase(std::string name, bool upper) {
+  for (char& c : name) {
+    if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    else if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return name;
+}
+
+QString orb::asciiCase(QString name, bool upper) {
+  for (QChar& c : name) {
+    const char16_t u = c.unicode();
+    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - u'a' + u'A'));
+    else if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u - u'A' + u'a'));
+  }
+  return name;
+}
+
+int orb::roundedPercent(std::int64_t index, std::int64_t count) {
+  if (count <= 0) return 0;
+  const std::int64_t num = index * 100;
+  std::int64_t q = num / count;
+  const std::int64_t twice = 2 * (num % count);
+  if (twice > count || (twice == count && q % 2 != 0)) ++q;
+  return int(q);
+}
+
+TForm15::TForm15(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Form15"));
+  setWindowTitle(QStringLiteral("Zmień..."));
+  auto* column = new QVBoxLayout(this);
+  GroupBox1 = orb::named(new QGroupBox(this), "GroupBox1");
+  auto* options = new QVBoxLayout(GroupBox1);
+  r_male = orb::named(new QRadioButton(GroupBox1), "r_male");
+  r_duze = orb::named(new QRadioButton(GroupBox1), "r_duze");
+  r_male->setChecked(true);
+  options->addWidget(r_male);
+  options->addWidget(r_duze);
+  column->addWidget(GroupBox1);
+  pas = orb::named(new QProgressBar(this), "pas");
+  pas->setRange(0, 100);
+  pas->setValue(0);
+  pas->setTextVisible(false);
+  column->addWidget(pas);
+  procent = orb::named(new QLabel(this), "procent");
+  column->addWidget(procent);
+  Zmien = orb::named(new QPushButton(this), "Zmien");
+  Anuluj = orb::named(new QPushButton(this), "Anuluj");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Zmien);
+  buttons->addWidget(Anuluj);
+  column->addLayout(buttons);
+  Edit1 = orb::named(new QLineEdit(this), "Edit1");
+  Edit1->hide();
+  connect(Zmien, &QPushButton::clicked, this, &TForm15::ZmienClick);
+  connect(Anuluj, &QPushButton::clicked, this, &TForm15::AnulujClick);
+  FormActivate();
+  Form15 = this;
+}
+
+TForm15::~TForm15() {
+  if (Form15 == this) Form15 = nullptr;
+}
+
+void TForm15::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormActivate();
+}
+
+void TForm15::FormActivate() {
+  const bool en = english();
+  setWindowTitle(en ? QStringLiteral("Change...") : QStringLiteral("Zmień..."));
+  GroupBox1->setTitle(en ? QStringLiteral("Change option") : QStringLiteral("Opcje zmiany"));
+  Zmien->setText(en ? QStringLiteral("Change") : QStringLiteral("Zmień"));
+  Anuluj->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
+  r_male->setText(en ? QStringLiteral("Change all files name on the lower letters")
+                     : QStringLiteral("Zmień nazwy wszystkich plików na małe litery"));
+  r_duze->setText(en ? QStringLiteral("CHANGE ALL FILES NAME ON THE UPPER LETTERS")
+                     : QStringLiteral("ZMIEŃ NAZWY WSZYSTKICH PLIKÓW NA DUŻE LITERY"));
+  procent->setText(en ? QStringLiteral("Down in: 0%") : QStringLiteral("Wykonano w: 0%"));
+}
+
+void TForm15::showStep(int index, int count) {
+  pas->setMaximum(count);
+  pas->setValue(index);
+  const QString p = QString::number(orb::roundedPercent(index, count));
+  procent->setText((english() ? QStringLiteral("Down in: ") : QStringLiteral("Wykonano w: ")) + p + QLatin1Char('%'));
+  repaint();
+}
+
+void TForm15::ZmienClick() {
+  if (!Form1 || !Form1->remoteCommandsIdle() || !Zmien->isEnabled()) return;
+  Zmien->setEnabled(false);
+  Anuluj->setEnabled(false);
+  setWindowTitle(english() ? QStringLiteral("Wait...") : QStringLiteral("Czekaj..."));
+  {
+    plat::WaitCursor wait;
+    if (Edit1->text() == QLatin1String("0")) Form1->zmiana_liter();
+    else Form1->zmiana_liter2();
+  }
+  if (plat::terminated()) return;
+  done(QDialog::Accepted);
+  QCoreApplication::processEvents();
+}
+
+void TForm15::AnulujClick() { done(QDialog::Rejected); }
+
+void TForm15::FormClose() {
+  Zmien->setEnabled(true);
+  Anuluj->setEnabled(true);
+  pas->setValue(0);
+}
+
+void TForm15::done(int r) {
+  FormClose();
+  QDialog::done(r);
+}
+
+void TForm15::reject() {
+  // Not while a pass runs: it ends the dialog itself.
+  if (Anuluj->isEnabled()) AnulujClick();
+}
+
+// ---- The passes
+
+void TForm1::zmiana_liter() {
+  if (!remoteCommandsIdle()) return;
+  const bool upper = upperCase();
+  struct Entry {
+    bool file;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  const int count = l3->topLevelItemCount();
+  entries.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    QTreeWidgetItem* item = l3->topLevelItem(i);
+    const orb::ListingRow* row = remoteRow(item);
+    const bool file = row && ImageIndex(item) != 0 && namesEntry(row->entry.name);
+    entries.push_back({file, file ? row->entry.name : std::string()});
+  }
+  // Names of the whole last listing, as the renames so far leave them: none is replaced.
+  std::unordered_map<std::string, int> taken;
+  for (const orb::ListingRow& r : remote_rows_) ++taken[r.entry.name];
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  batch_active_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{batch_active_};
+  for (int i = 0; i < count; ++i) {
+    step(i, count);
+    const Entry& e = entries[size_t(i)];
+    if (!e.file) continue;
+    const std::string to = orb::asciiCase(e.name, upper);
+    bool ok = batchSessionAlive(serial, ftp) && (to == e.name || taken[to] == 0);
+    if (ok) {
+      try {
+        FTP->RenameRemoteFile(e.name, to);
+      } catch (...) {
+        ok = false;
+      }
+    }
+    if (plat::terminated()) return;
+    if (!ok) {
+      passFailedBox(upper);
+      return;
+    }
+    --taken[e.name];
+    ++taken[to];
+  }
+  batch_active_ = false;
+  ChageDir(CurrentDirEdit->text());
+}
+
+void TForm1::zmiana_liter2() {
+  if (batch_active_) return;
+  const bool upper = upperCase();
+  const QString folder = localFolder();
+  QStringList names;
+  for (int i = 0; i < pliki->count(); ++i) names << pliki->fileName(i);
+  const int count = int(names.size());
+  for (int i = 0; i < count; ++i) {
+    step(i, count);
+    const QString to = orb::asciiCase(names[i], upper);
+    if (to == names[i]) continue;
+    const QString fromPath = localPathOf(folder, names[i]), toPath = localPathOf(folder, to);
+    // Another file of the new name is never replaced; the same file under another case is renamed.
+    const bool ok = sameFile(fromPath, toPath)
+                        ? ::rename(QFile::encodeName(fromPath).constData(), QFile::encodeName(toPath).constData()) == 0
+                        : local::renameNoReplace(fromPath, toPath) == local::RenameResult::Ok;
+    if (!ok) {
+      passFailedBox(upper);
+      return;
+    }
+  }
+  pliki->reread();
+  QCoreApplication::processEvents();
+}

@@ -1,0 +1,511 @@
+// The commands of the remote list: new directory, deletion through the progress window, rename,
+// select all, what a click on a row records, abort, opening a fetched remote file, the FTP menu
+// button and the command-line dialog. Every command acts on the bytes of the row's bound line.
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "App.h"
+#include "AppDialogs.h"
+#include "Dialogs.h"
+#include "Form1.h"
+#include "Gauge.h"
+#include "Progress.h"
+#include "Shell.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Orbeline - FTP");
+
+void processMessages() { QCoreApplication::processEvents(); }
+void hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void defaultCursor() { plat::restoreDefaultCursor(); }
+
+std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
+
+// A row that names an entry a command may act on.
+bool namesEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Files that start a program when the desktop opens them.
+bool mayRunProgram(const QString& path) {
+  static const char* const kSuffixes[] = {".desktop", ".sh", ".py", ".pl", ".exe", ".jar", ".appimage", ".run"};
+  const QString lower = QFileInfo(path).fileName().toLower();
+  for (const char* s : kSuffixes)
+    if (lower.endsWith(QLatin1String(s))) return true;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(4);
+  return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
+}
+
+// The information box of a command that needs a session.
+void notConnectedBox(TForm1* form, const QString& english = QStringLiteral("You are not connect from anymore FTP server")) {
+  plat::dialogs().messageDlg(form, form->polish() ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP") : english,
+                             plat::DlgType::Information, plat::mbOK);
+}
+
+}  // namespace
+
+// ---- Shared by the remote commands
+
+bool TForm1::remoteCommandsIdle() const { return !batch_active_ && !FTP->Busy(); }
+
+QString TForm1::sessionHost() const { return FTP->Connected() ? QString::fromStdString(FTP->Host) : QString(); }
+
+QTreeWidgetItem* TForm1::firstSelectedRemoteItem() const {
+  int first = -1;
+  for (const QItemSelectionRange& r : l3->selectionModel()->selection())
+    if (!r.parent().isValid() && (first < 0 || r.top() < first)) first = r.top();
+  return first < 0 ? nullptr : l3->topLevelItem(first);
+}
+
+bool TForm1::remoteNameTaken(const std::string& from, const std::string& to) const {
+  if (to == from) return false;
+  for (const orb::ListingRow& r : remote_rows_)
+    if (r.entry.name == to) return true;
+  return false;
+}
+
+void TForm1::bindRemoteCommands() {
+  const auto item = [this](const char* name, void (TForm1::*handler)()) {
+    if (QAction* a = menuItem(QString::fromLatin1(name)))
+      connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  item("nowy_kat1", &TForm1::n_katalogClick);
+  item("MenuItem7", &TForm1::n_katalogClick);
+  item("usun_pl1", &TForm1::usun_katClick);
+  item("MenuItem4", &TForm1::usun_katClick);
+  item("ftp_wszystkie", &TForm1::ftp_wszystkieClick);
+  item("MenuItem12", &TForm1::ftp_wszystkieClick);
+  item("otworz_plik_ftp", &TForm1::otworz_plik_ftpClick);
+  item("MenuItem10", &TForm1::otworz_plik_ftpClick);
+  item("wlasciwosci", &TForm1::wlasciwosciClick);
+  item("MenuItem25", &TForm1::wlasciwosciClick);
+  item("Wicej1", &TForm1::Wicej1Click);
+  item("MenuItem8", &TForm1::Wicej1Click);
+  // MenuItem10 stays off; its twin follows the clicked row.
+  for (const char* name : {"otworz_plik_ftp", "MenuItem10"})
+    if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(false);
+  connect(stop, &QToolButton::clicked, this, &TForm1::stopClick);
+  connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+  connect(l3, &QTreeWidget::itemClicked, this, [this] { l3Click(); });
+  connect(CurrentDirEdit, &QLineEdit::textChanged, this, &TForm1::CurrentDirEditChange);
+}
+
+void TForm1::CurrentDirEditChange() { kopia_dir->setText(CurrentDirEdit->text()); }
+
+// ---- New directory
+
+void TForm1::n_katalogClick() {
+  if (!remoteCommandsIdle()) return;
+  const bool pl = polish();
+  if (!FTP->Connected()) {
+    notConnectedBox(this);
+    return;
+  }
+  const QString answer =
+      plat::dialogs().inputBox(this, pl ? QStringLiteral("Utwórz nowy katalog na FTP") : QStringLiteral("Create new directory on The FTP"),
+                               pl ? QStringLiteral("Nazwa tworzonego katalogu") : QStringLiteral("Directory name"), QString());
+  if (plat::terminated() || !remoteCommandsIdle()) return;
+  try {
+    if (!answer.isEmpty()) FTP->MakeDirectory(bytes(answer.toUtf8()));
+    ChageDir(CurrentDirEdit->text());
+    if (plat::terminated()) return;
+    Statusy();
+  } catch (const EIdFTPBusy&) {
+  } catch (...) {
+    if (plat::terminated()) return;
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby tworzyć nowy katalog")
+                                  : QStringLiteral("You cannot Create new directory: Permision danied"),
+                               plat::DlgType::Error, plat::mbOK);
+  }
+}
+
+// ---- Deletion
+
+bool TForm1::zaznaczone_ftp() {
+  std::int64_t n = 0;
+  for (const QItemSelectionRange& r : l3->selectionModel()->selection())
+    if (!r.parent().isValid()) n += r.height();
+  batch_count = std::int32_t(std::min<std::int64_t>(n, INT32_MAX));
+  return n > 0;
+}
+
+void TForm1::usun_katClick() {
+  if (!remoteCommandsIdle()) return;
+  const int answer = plat::dialogs().messageBox(this, QStringLiteral("Czy napewno chcesz usunąć plik(i) z serwera FTP?"),
+                                                QStringLiteral("Orbeline - Usunięcie"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  if (plat::terminated() || answer != plat::IDYES || !remoteCommandsIdle()) return;
+  spr2->setText(QStringLiteral("0"));
+  const bool pl = polish();
+  if (!FTP->Connected()) {
+    notConnectedBox(this);
+    return;
+  }
+  // The entries as they are now: nothing that happens while they go changes what goes.
+  std::vector<orb::ListingRow> rows = selectedRemoteRows();
+  std::erase_if(rows, [](const orb::ListingRow& r) { return !namesEntry(r.entry.name); });
+  if (!zaznaczone_ftp() || rows.empty()) {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie zaznaczono żadnego pliku - katalogu na liście do usunięcia")
+                                  : QStringLiteral("No select anymore file - directory for deleting"),
+                               plat::DlgType::Information, plat::mbOK);
+    return;
+  }
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  batch_active_ = true;
+  disableRemoteCommands(false);
+  progress_batch_ = true;
+  if (Form13) {
+    Form13->ShowForBatch();
+    Form13->komunikat->setText(pl ? QStringLiteral("Usuwanie plików...") : QStringLiteral("Deleting files..."));
+    Form13->repaint();
+    // No after-transfer action can be chosen for a deletion.
+    for (QCheckBox* b : {Form13->roz, Form13->wyl, Form13->cl_win, Form13->syg}) b->setEnabled(false);
+  }
+  const auto showLine = [](const QString& text) {
+    if (!Form13) return;
+    Form13->licznik->setText(text);
+    Form13->licznik->repaint();
+  };
+
+  bool disconnected = false;
+  for (const orb::ListingRow& row : rows) {
+    if (!batchSessionAlive(serial, ftp)) break;
+    bool isDirectory = false;
+    std::string name;
+    GetNameFromDirLine(row.raw, isDirectory, name);
+    const QString shown = orb::showServerBytes(name);
+    // The entry's command, then pending messages; false when the server refused it.
+    bool ok = true;
+    try {
+      if (isDirectory) FTP->DeleteRemoteDirectory(name);
+      else FTP->DeleteRemoteFile(name);
+    } catch (...) {
+      ok = false;
+    }
+    if (plat::terminated()) return;
+    processMessages();
+    if (plat::terminated()) return;
+    if (isDirectory) {
+      if (!ok) {
+        progressBatchClose();
+        const QString code = LastReplyCode();
+        const QString warning =
+            code == QLatin1String("421")
+                ? (pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
+                      : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"))
+            : code == QLatin1String("550")
+                ? (pl ? QStringLiteral("Serwer FTP nie przyznał ci prawa do usunięcia plików (Kod błędu: 550)")
+                      : QStringLiteral("FTP server disabled rights to delete files (Error code: 550)"))
+                : (pl ? QStringLiteral("Serwer FTP odrzucił polecenie port list (Kod błędu: 500)")
+                      : QStringLiteral("The FTP server illegal commend port list (Error code: 500)"));
+        plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
+        if (plat::terminated()) return;
+        defaultCursor();
+        roz2Click();
+        plat::dialogs().messageDlg(this,
+                                   pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby usunąć katalog")
+                                      : QStringLiteral("You cannot delete directory: Permision danied"),
+                                   plat::DlgType::Error, plat::mbOK);
+        if (plat::terminated()) return;
+        disconnected = true;
+        break;
+      }
+      showLine((pl ? QStringLiteral("Usuwanie katalogu: ") : QStringLiteral("Delete directory: ")) + shown);
+    } else {
+      if (!ok) {
+        progressBatchClose();
+        plat::dialogs().messageDlg(this,
+                                   pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby usunąć plik")
+                                      : QStringLiteral("You cannot delete file: Permision danied"),
+                                   plat::DlgType::Error, plat::mbOK);
+        if (plat::terminated()) return;
+        hourglass();
+      }
+      showLine((pl ? QStringLiteral("Usuwanie pliku: ") : QStringLiteral("Delete file: ")) + shown);
+    }
+    processMessages();
+    if (plat::terminated()) return;
+  }
+
+  if (!disconnected && batchSessionAlive(serial, ftp)) {
+    hourglass();
+    std::string dir;
+    bool asked = true;
+    try {
+      dir = FTP->QueryCurrentDirectory();
+    } catch (const EIdFTPBusy&) {
+      asked = false;
+    } catch (const std::exception& e) {
+      asked = false;
+      if (plat::terminated()) return;
+      plat::dialogs().showError(this, QString::fromUtf8(e.what()));
+    }
+    if (plat::terminated()) return;
+    if (asked) ChageDirBytes(dir);
+    if (plat::terminated()) return;
+    processMessages();
+    if (plat::terminated()) return;
+  }
+
+  if (Form13) {
+    Form13->Progressbar1->setPosition(0);
+    for (QCheckBox* b : {Form13->roz, Form13->wyl, Form13->cl_win, Form13->syg}) b->setEnabled(true);
+  }
+  progressBatchClose();
+  restoreRemoteCommands();
+  batch_active_ = false;
+  Statusy();
+  defaultCursor();
+  processMessages();
+}
+
+// ---- A click on a remote row
+
+void TForm1::l3Click() {
+  if (!remoteCommandsIdle()) return;
+  l3->setProperty("Tag", 100);
+  szukaj->setProperty("Tag", 200);
+  QTreeWidgetItem* item = firstSelectedRemoteItem();
+  if (!item) return;
+  try {
+    selected_remote_file = item->text(0);
+    drag_allowed = true;
+    if (!FTP->Connected()) return;
+    QAction* properties = menuItem(QStringLiteral("wlasciwosci"));
+    QAction* openDir = menuItem(QStringLiteral("otworz_katalog"));
+    QAction* openFile = menuItem(QStringLiteral("otworz_plik_ftp"));
+    const auto set = [](QAction* a, bool on) {
+      if (a) a->setEnabled(on);
+    };
+    const orb::ListingRow* row = remoteRow(item);
+    if (ImageIndex(item) == 0) {
+      set(properties, false);
+      set(openDir, true);
+      set(openFile, false);
+      run_ftp->setEnabled(false);
+      return;
+    }
+    // A row that names no file has nothing to open or queue.
+    const bool named = row && namesEntry(row->entry.name);
+    set(properties, named);
+    set(openDir, false);
+    const QAction* queueOn = menuItem(QStringLiteral("wlacz_bufor"));
+    const bool open = named && !(queueOn && queueOn->isChecked());
+    set(openFile, open);
+    run_ftp->setEnabled(open);
+    if (buffer_mode && named) {
+      plat::WaitCursor wait;
+      queueAddStep(l3->indexOfTopLevelItem(item), true);
+    }
+  } catch (...) {
+  }
+}
+
+// ---- Select all
+
+void TForm1::ftp_wszystkieClick() {
+  if (!remoteCommandsIdle()) return;
+  if (!FTP->Connected()) {
+    notConnectedBox(this, QStringLiteral("You are not connect from FTP server"));
+    return;
+  }
+  // One selection of the runs of file rows: the list and its counters follow once.
+  QAbstractItemModel* model = l3->model();
+  QItemSelection runs;
+  const int n = l3->topLevelItemCount();
+  int start = -1;
+  for (int i = 0; i <= n; ++i) {
+    bool file = false;
+    if (i < n) {
+      QTreeWidgetItem* item = l3->topLevelItem(i);
+      const orb::ListingRow* row = remoteRow(item);
+      file = ImageIndex(item) == 1 && row && namesEntry(row->entry.name);
+    }
+    if (file && start < 0) start = i;
+    if (!file && start >= 0) {
+      runs.select(model->index(start, 0), model->index(i - 1, model->columnCount() - 1));
+      start = -1;
+    }
+  }
+  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// ---- Rename
+
+void TForm1::n_serwerClick() {
+  if (!remoteCommandsIdle()) return;
+  const bool pl = polish();
+  std::optional<orb::ListingRow> chosen;
+  if (FTP->Connected())
+    for (orb::ListingRow& r : selectedRemoteRows())
+      if (namesEntry(r.entry.name)) {
+        chosen = std::move(r);
+        break;
+      }
+  if (!chosen) {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP, lub nie zaznaczono żadnego "
+                                                   "katalogu/pliku do zmiany nazwy")
+                                  : QStringLiteral("You are not connect from anymore FTP server, or not select anymore "
+                                                   "directory/file to change name"),
+                               plat::DlgType::Information, plat::mbOK);
+    return;
+  }
+  const std::string from = chosen->entry.name;
+  const QString shown = orb::showServerBytes(from);
+  const QString answer = plat::dialogs().inputBox(
+      this, pl ? QStringLiteral("Zmień nazwę katalogu lub pliku") : QStringLiteral("Change directory or file name"),
+      pl ? QStringLiteral("Nowa nazwa...") : QStringLiteral("New name..."), shown);
+  if (plat::terminated() || !remoteCommandsIdle() || answer.isEmpty()) return;
+  // An unchanged name goes back as the bytes it came in.
+  const std::string to = answer == shown ? from : bytes(answer.toUtf8());
+  const auto refused = [this, pl] {
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu")
+                                  : QStringLiteral("You cannot rename directory: Permision danied"),
+                               plat::DlgType::Error, plat::mbOK);
+  };
+  // The server would replace the other entry: refused before anything is sent.
+  if (remoteNameTaken(from, to)) {
+    refused();
+    return;
+  }
+  try {
+    FTP->RenameRemoteFile(from, to);
+    ChageDir(CurrentDirEdit->text());
+  } catch (const EIdFTPBusy&) {
+  } catch (...) {
+    if (plat::terminated()) return;
+    refused();
+  }
+}
+
+// ---- Abort
+
+void TForm1::stopClick() {
+  try {
+    FTP->AbortTransfer();
+  } catch (...) {
+  }
+}
+
+// ---- Opening a remote file
+
+int TForm1::Znajdz(const QString& name) const {
+  for (int i = 0; i < pliki->count(); ++i)
+    if (pliki->fileName(i) == name) return i;
+  return -1;
+}
+
+void TForm1::openFetchedFile(bool reportFailure) {
+  const bool pl = polish();
+  const auto failed = [this, pl, reportFailure] {
+    if (!reportFailure) return;
+    plat::dialogs().messageDlg(this,
+                               pl ? QStringLiteral("Wystąpiły nieznane błędy: Nie mogę otworzyć pliku...")
+                                  : QStringLiteral("There was unknow errors .I can not open file..."),
+                               plat::DlgType::Error, plat::mbOK);
+  };
+  // Only what this download has just written: a file it did not fetch is an older one.
+  const int row = last_fetched_files.contains(selected_remote_file) ? Znajdz(selected_remote_file) : -1;
+  if (row < 0) {
+    failed();
+    return;
+  }
+  pliki->item(row)->setSelected(true);
+  pliki->setCurrentRow(row, QItemSelectionModel::Select);
+  const QString path = pliki->filePath(row);
+  if (mayRunProgram(path)) {
+    const int answer = plat::dialogs().messageBox(
+        this,
+        (pl ? QStringLiteral("Plik %1 może uruchomić program. Otworzyć go?")
+            : QStringLiteral("The file %1 can run a program. Open it?"))
+            .arg(pliki->fileName(row)),
+        kTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+    if (plat::terminated() || answer != plat::IDYES) return;
+  }
+  // Opened with its default program, never started itself.
+  if (!plat::shell().openDocument(path, QStringLiteral("/"))) failed();
+}
+
+void TForm1::otworz_plik_ftpClick() {
+  if (!remoteCommandsIdle()) return;
+  last_fetched_files.clear();
+  s_plikClick();
+  if (plat::terminated()) return;
+  processMessages();
+  if (plat::terminated()) return;
+  pliki->reread();
+  odznaczClick();
+  openFetchedFile(true);
+}
+
+void TForm1::run_ftpClick() {
+  if (!remoteCommandsIdle()) return;
+  if (!FTP->Connected()) {
+    notConnectedBox(this);
+    return;
+  }
+  last_fetched_files.clear();
+  s_plikClick();
+  if (plat::terminated()) return;
+  processMessages();
+  if (plat::terminated()) return;
+  pliki->reread();
+  openFetchedFile(false);
+}
+
+// ---- The FTP menu button and the command line
+
+void TForm1::SpeedButton4Click() {
+  if (!remoteCommandsIdle()) return;
+  const QRect frame = frameGeometry();
+  menu_ftp_2->popup(QPoint(frame.left() + SpeedButton4->x() + 15, frame.top() + 45));
+}
+
+void TForm1::komendaClick() {
+  if (!remoteCommandsIdle()) return;
+  if (!FTP->Connected()) {
+    notConnectedBox(this);
+    return;
+  }
+  if (Form9) execModal(Form9);
+}
+
+// ---- Properties and letter case of remote files
+
+void TForm1::wlasciwosciClick() {
+  if (!remoteCommandsIdle()) return;
+  if (!FTP->Connected()) {
+    notConnectedBox(this, QStringLiteral("You are not connect for anymore FTP server"));
+    return;
+  }
+  QTreeWidgetItem* item = firstSelectedRemoteItem();
+  const orb::ListingRow* row = remoteRow(item);
+  if (!row || ImageIndex(item) == 0 || !namesEntry(row->entry.name)) return;
+  if (Form11) execModal(Form11);
+}
+
+void TForm1::zamienClick() {
+  if (!remoteCommandsIdle()) return;
+  if (!FTP->Connected()) {
+    notConnectedBox(this);
+    return;
+  }
+  if (!Form15) return;
+  Form15->Edit1->setText(QStringLiteral("0"));  // remote files
+  execModal(Form15);
+}

@@ -1,0 +1,472 @@
+// Sendora's window: batches against the real server in both modes, the command sequences and
+// failures against the scripted server, the start without a usable hand-off file, cancelling a
+// connect, closing, and the work figures.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "Gauge.h"
+#include "Handoff.h"
+#include "ProgressDoubles.h"
+#include "RealFtpServer.h"
+#include "ScriptedFtpServer.h"
+#include "SeamTest.h"
+#include "SendoraForm.h"
+#include "TestFiles.h"
+#include "TextFile.h"
+
+namespace {
+
+using plat::SessionHandoff;
+using testsupport::BoxIcon;
+using testsupport::BoxKind;
+using Transfer = ScriptedFtpServer::Transfer;
+
+using testsupport::data;
+using testsupport::pattern;
+using testsupport::refused;
+using testsupport::readAll;
+using testsupport::writeFile;
+
+const char kGeneralFailure[] = "BŁĄD przy połączeniu z serwerem i tworzeniu nowej sesji FTP";
+const char kDownloadFailed[] = "Podczas ściągania plików, wystąpiły błędy";
+
+class Sendora : public testsupport::SeamTest {
+ public:
+  void SetUp() override {
+    SeamTest::SetUp();
+    ASSERT_TRUE(local.isValid());
+    localDir = QDir::cleanPath(local.path());
+    handoffPath = file(QString::fromLatin1(plat::kHandoffFileName));
+  }
+  void TearDown() override {
+    form.reset();
+    SeamTest::TearDown();
+  }
+  SessionHandoff download(int port, const QList<QByteArray>& names, const QByteArray& dir = "/pub") const {
+    SessionHandoff h;
+    h.mode = SessionHandoff::Download;
+    h.host = "127.0.0.1";
+    h.user = "jan";
+    h.password = QStringLiteral("tajne");
+    h.localFolder = QFile::encodeName(localDir) + '/';
+    h.remoteDirectory = dir;
+    h.port = QByteArray::number(port);
+    h.passive = true;
+    h.entries = names;
+    return h;
+  }
+  SessionHandoff upload(int port, const QStringList& names, const QByteArray& dir = "/up") const {
+    SessionHandoff h = download(port, {}, dir);
+    h.mode = SessionHandoff::Upload;
+    h.localFolder.clear();
+    for (const QString& n : names) h.entries << QFile::encodeName(localDir + QLatin1Char('/') + n);
+    return h;
+  }
+  void hand(const SessionHandoff& h) {
+    QList<QByteArray> lines;
+    ASSERT_TRUE(plat::encodeHandoff(h, &lines));
+    writeHandoff(lines);
+  }
+  void writeHandoff(const QList<QByteArray>& lines) { ASSERT_TRUE(plat::writeLines(handoffPath, lines, true)); }
+  // Shows the window and lets its start run to its end.
+  void start() {
+    form = std::make_unique<TForm1>();
+    form->show();
+    QElapsedTimer t;
+    t.start();
+    while (!form->activated() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(form->activated());
+  }
+  void run() {
+    ASSERT_TRUE(form->Button2->isEnabled()) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    form->Button2->click();
+    EXPECT_TRUE(plat::terminated());
+  }
+  QString at(const QString& name) const { return localDir + QLatin1Char('/') + name; }
+  // No copy of the hand-off file is left behind by this process.
+  bool claimedCopyGone() const { return !QFile::exists(handoffPath + QLatin1Char('.') + QString::number(::getpid())); }
+
+  QTemporaryDir local;
+  QString localDir, handoffPath;
+  std::unique_ptr<TForm1> form;
+};
+
+// ---- The real server, both modes
+
+class RealSendora : public Sendora, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Sendora::SetUp();
+    if (!RealFtpServer::available()) GTEST_SKIP() << "pyftpdlib is not installed";
+    ASSERT_TRUE(root.isValid());
+    rootDir = QDir::cleanPath(root.path());
+    ASSERT_TRUE(QDir(rootDir).mkpath(remote));
+    server = std::make_unique<RealFtpServer>(rootDir.toStdString());
+  }
+  SessionHandoff forServer(SessionHandoff h) const {
+    h.user = QByteArray::fromStdString(server->user());
+    h.password = QString::fromStdString(server->password());
+    h.passive = GetParam();
+    return h;
+  }
+  QTemporaryDir root;
+  QString rootDir;
+  const QString remote = QStringLiteral("katalog zdalny ź");
+  std::unique_ptr<RealFtpServer> server;
+};
+
+const QString kBlank = QStringLiteral("plik z odstępem.txt");
+const QString kPolish = QStringLiteral("zażółć gęślą jaźń.bin");
+
+TEST_P(RealSendora, DownloadsEveryEntryByteForByte) {
+  const QString dir = rootDir + QLatin1Char('/') + remote + QLatin1Char('/');
+  writeFile(dir + kBlank, pattern(70000, 1));
+  writeFile(dir + kPolish, pattern(300001, 2));
+  writeFile(at(kBlank), "an older local copy, longer than nothing at all");
+  hand(forServer(download(server->port(), {kBlank.toUtf8(), kPolish.toUtf8()}, '/' + remote.toUtf8())));
+  start();
+  EXPECT_FALSE(QFile::exists(handoffPath));
+  EXPECT_EQ(form->Button2->text(), QStringLiteral("Ściągnij"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Orbeline-FTP [Nowa sesja: 127.0.0.1]"));
+  run();
+  EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+  EXPECT_EQ(readAll(at(kBlank)), pattern(70000, 1));
+  EXPECT_EQ(readAll(at(kPolish)), pattern(300001, 2));
+  EXPECT_TRUE(claimedCopyGone());
+  EXPECT_FALSE(form->FTP2->Connected());
+}
+
+TEST_P(RealSendora, UploadsEveryEntryUnderItsOwnName) {
+  writeFile(at(kBlank), pattern(50000, 3));
+  writeFile(at(kPolish), pattern(400000, 4));
+  hand(forServer(upload(server->port(), {kBlank, kPolish}, '/' + remote.toUtf8())));
+  start();
+  EXPECT_EQ(form->Button2->text(), QStringLiteral("Wyślij"));
+  run();
+  EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+  const QString dir = rootDir + QLatin1Char('/') + remote + QLatin1Char('/');
+  EXPECT_EQ(readAll(dir + kBlank), pattern(50000, 3));
+  EXPECT_EQ(readAll(dir + kPolish), pattern(400000, 4));
+  EXPECT_TRUE(claimedCopyGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RealSendora, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+// ---- The scripted server
+
+class ScriptedSendora : public Sendora {
+ protected:
+  void SetUp() override {
+    Sendora::SetUp();
+    server.passive();
+  }
+  void login() {
+    server.scriptLogin();
+    server.on("QUIT", "221 Bye\r\n");
+  }
+  // The command lines after the login's SYST.
+  std::vector<std::string> afterLogin() const {
+    std::vector<std::string> all = server.lines();
+    auto it = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("syst", 0) == 0; });
+    return it == all.end() ? std::vector<std::string>{} : std::vector<std::string>(it + 1, all.end());
+  }
+  bool quitSent() const { return server.waitForLine("Quit", 5000); }
+  ScriptedFtpServer server;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ScriptedSendora, DownloadSendsTheDirectoryAndBothTypesBeforeEachFile) {
+  login();
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("AAA"));
+  server.onTransfer("retr", data("BBB"));
+  hand(download(server.port(), {"a.txt", "b b.txt"}, "/pub"));
+  start();
+  EXPECT_EQ(form->licznik->text(), QStringLiteral("Plików: 2"));
+  EXPECT_EQ(form->komunikat->text(), QStringLiteral("Plik: a.txt"));
+  EXPECT_EQ(form->katalog_ftp->text(), QStringLiteral("/pub/"));
+  EXPECT_TRUE(afterLogin().empty());
+  run();
+  EXPECT_EQ(form->pos(), QPoint(1, 1));
+  EXPECT_FALSE(form->Button2->isEnabled());
+  EXPECT_FALSE(form->Button3->isEnabled());
+  EXPECT_EQ(form->licznik->text(), QStringLiteral("Ściąganie: 2 z 2 plików"));
+  EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), QByteArray("AAA"));
+  EXPECT_EQ(readAll(at(QStringLiteral("b b.txt"))), QByteArray("BBB"));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(), (Lines{"CWD /pub/", "type A", "type I", "SIZE a.txt", "PASV", "retr a.txt", "CWD /pub/",
+                                 "type A", "type I", "SIZE b b.txt", "PASV", "retr b b.txt", "Quit"}));
+}
+
+TEST_F(ScriptedSendora, UploadEntersTheDirectoryOnceAndStoresBareNames) {
+  login();
+  Transfer store;
+  store.receive = true;
+  server.onTransfer("STOR", store);
+  writeFile(at(QStringLiteral("a.txt")), "first,");
+  writeFile(at(QStringLiteral("b b.txt")), "second");
+  hand(upload(server.port(), {QStringLiteral("a.txt"), QStringLiteral("b b.txt")}, "/up"));
+  start();
+  EXPECT_EQ(afterLogin(), (Lines{"CWD /up", "type A"}));
+  run();
+  EXPECT_EQ(form->licznik->text(), QStringLiteral("Wysyłanie: 2 z 2 plików"));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(),
+            (Lines{"CWD /up", "type A", "type I", "PASV", "STOR a.txt", "PASV", "STOR b b.txt", "Quit"}));
+  EXPECT_EQ(server.dataReceived(), "first,second");
+}
+
+TEST_F(ScriptedSendora, ARefusedFirstRetrieveStopsTheBatchAndQuits) {
+  login();
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", refused("550 a.txt: Permission denied\r\n"));
+  server.onTransfer("retr", data("BBB"));
+  hand(download(server.port(), {"a.txt", "b.txt"}));
+  start();
+  boxes.answer(plat::mrOk);
+  run();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().kind, BoxKind::MessageDlg);
+  EXPECT_EQ(boxes.last().type, plat::DlgType::Custom);
+  EXPECT_EQ(boxes.last().text, QString::fromUtf8(kDownloadFailed));
+  ASSERT_TRUE(quitSent());
+  const Lines after = afterLogin();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "retr a.txt"), 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "retr b.txt"), 0);
+  EXPECT_FALSE(QFile::exists(at(QStringLiteral("a.txt"))));
+  EXPECT_FALSE(QFile::exists(at(QStringLiteral("b.txt"))));
+}
+
+TEST_F(ScriptedSendora, ARefusedLoginNamesTheAnonymousAccountOnlyInLowerCase) {
+  const struct {
+    const char* user;
+    const char* text;
+  } cases[] = {
+      {"anonymous",
+       "BŁĄD połączenia:\r\nJesteś zalogowany jako (anonymous) anonimowy użytkownik\r\nNiektóre serwery FTP nie pozwalają "
+       "tworzyć wielu sesji na koncie anonimowym"},
+      {"Anonymous", kGeneralFailure},
+  };
+  for (const auto& c : cases) {
+    ScriptedFtpServer refusing;
+    refusing.on("user", "331 Password required\r\n");
+    refusing.on("pass", "530 Login incorrect.\r\n");
+    SessionHandoff h = download(refusing.port(), {"a.txt"});
+    h.user = c.user;
+    hand(h);
+    boxes.answer(plat::IDOK);
+    start();
+    ASSERT_EQ(boxes.count(), 1) << c.user;
+    EXPECT_EQ(boxes.last().kind, BoxKind::MessageBox);
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Orbeline - Nowa sesja"));
+    EXPECT_EQ(boxes.last().icon, BoxIcon::Stop);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8(c.text));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("FTP Nowa sesja: BŁĄD POŁĄCZENIA"));
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_FALSE(form->FTP2->Connected());
+    EXPECT_TRUE(claimedCopyGone());
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
+TEST_F(ScriptedSendora, WithoutASizeTheGaugeIsBusyAndKeepsTheLastRange) {
+  login();
+  server.on("SIZE", "213 5\r\n");
+  server.on("SIZE", "550 Could not get file size.\r\n");
+  server.onTransfer("retr", data("12345"));
+  server.onTransfer("retr", data("678"));
+  hand(download(server.port(), {"known.txt", "unknown.txt"}));
+  start();
+  std::vector<std::pair<bool, std::int64_t>> seen;  // busy and maximum when each transfer began
+  form->FTP2->OnWorkBegin = [&](TIdComponent* s, TWorkMode m, std::int64_t max) {
+    form->FTP2WorkBegin(s, m, max);
+    seen.emplace_back(form->pasek->busy(), form->pasek->Max());
+  };
+  run();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, std::int64_t>>{{false, 5}, {true, 5}}));
+  EXPECT_EQ(readAll(at(QStringLiteral("unknown.txt"))), QByteArray("678"));
+}
+
+TEST_F(ScriptedSendora, WithoutAUsableFileTheStartSaysSoAndEnds) {
+  const struct {
+    const char* what;
+    std::function<void(Sendora&)> arrange;
+  } cases[] = {
+      {"no file", [](Sendora&) {}},
+      {"no entries", [](Sendora& t) { t.hand(t.download(21, {})); }},
+  };
+  for (const auto& c : cases) {
+    c.arrange(*this);
+    boxes.answer(plat::IDOK);
+    start();
+    ASSERT_EQ(boxes.count(), 1) << c.what;
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Orbeline - Nowa sesja"));
+    EXPECT_EQ(boxes.last().icon, BoxIcon::Stop);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("BŁĄD podczas tworzenia nowej sesji FTP\r\nBrak wystarczających "
+                                                "parametrów połączenia\r\nOkno zostanie zamknięte"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("BŁĄD: Brak parametrów..."));
+    EXPECT_EQ(form->komunikat->text(), QStringLiteral("BŁĄD: Brak parametrów..."));
+    EXPECT_TRUE(plat::terminated()) << c.what;
+    EXPECT_TRUE(claimedCopyGone());
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+  }
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(ScriptedSendora, AFirstLineThatIsNoNumberStopsTheStartAndTheWindowStaysUntilClosed) {
+  login();
+  writeHandoff({"jeden", "127.0.0.1", "tajne", "jan", "/pub", QByteArray::number(server.port()), "1", "a.txt"});
+  boxes.acceptError();
+  start();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().kind, BoxKind::Error);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("'jeden' is not a valid integer value"));
+  EXPECT_FALSE(plat::terminated());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_FALSE(claimedCopyGone());
+  form->close();
+  EXPECT_TRUE(plat::terminated());
+  EXPECT_TRUE(claimedCopyGone());
+}
+
+TEST_F(ScriptedSendora, APasswordThatDoesNotOpenHereIsNeverSent) {
+  login();
+  writeHandoff({"0", "127.0.0.1", QByteArray(plat::kProtectedMarker) + "bm90IG91cnMgYXQgYWxs", "jan", "/*/pub",
+                QByteArray::number(server.port()), "1", "a.txt"});
+  boxes.answer(plat::IDOK);
+  start();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, QString::fromUtf8(kGeneralFailure));
+  EXPECT_TRUE(plat::terminated());
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(ScriptedSendora, CancellingOrClosingDuringAHeldGreetingEndsAtOnceWithoutABox) {
+  for (bool close : {false, true}) {
+    ScriptedFtpServer silent;
+    silent.greeting("");
+    hand(download(silent.port(), {"a.txt"}));
+    QTimer poke;
+    poke.setInterval(10);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+      if (silent.connections() == 0 || !form) return;
+      poke.stop();
+      if (close)
+        form->close();
+      else
+        form->Button3->click();
+    });
+    poke.start();
+    start();
+    EXPECT_TRUE(plat::terminated()) << close;
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    EXPECT_FALSE(form->FTP2->Connected());
+    EXPECT_FALSE(form->Button2->isEnabled());
+    EXPECT_TRUE(silent.waitForClientClose(5000));
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
+TEST_F(ScriptedSendora, OnceConnectedOnlyTheBatchOrCancelEndsAndALaterHandOffStays) {
+  login();
+  hand(download(server.port(), {"a.txt"}));
+  start();
+  ASSERT_TRUE(form->FTP2->Connected());
+  // A later hand-off writes its own file meanwhile: it is not this Sendora's to delete.
+  writeHandoff({"1", "later"});
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(plat::terminated());
+  form->Button3->click();
+  EXPECT_TRUE(plat::terminated());
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(readAll(handoffPath), QByteArray("1\r\nlater\r\n"));
+  EXPECT_EQ(afterLogin(), Lines{"Quit"});
+}
+
+TEST_F(ScriptedSendora, EntriesThatCannotBeTakenFailLikeARefusedTransfer) {
+  login();
+  server.on("SIZE", "213 1\r\n");
+  server.onTransfer("retr", data("X"));
+  ASSERT_TRUE(QDir(localDir).mkpath(QStringLiteral("inner")));
+  localDir += QStringLiteral("/inner");
+  hand(download(server.port(), {"../escape.txt", "good.txt"}));
+  boxes.answer(plat::mrOk);
+  start();
+  run();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, QString::fromUtf8(kDownloadFailed));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(), Lines{"Quit"});
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inner")});
+  EXPECT_TRUE(QDir(localDir).isEmpty());
+}
+
+TEST_F(ScriptedSendora, AnUploadEntryThatIsNoRegularFileShowsTheErrorBox) {
+  login();
+  ASSERT_TRUE(QDir(localDir).mkpath(QStringLiteral("folder")));
+  hand(upload(server.port(), {QStringLiteral("folder"), QStringLiteral("a.txt")}));
+  writeFile(at(QStringLiteral("a.txt")), "a");
+  boxes.acceptError();
+  start();
+  run();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().kind, BoxKind::Error);
+  EXPECT_TRUE(boxes.last().text.contains(at(QStringLiteral("folder"))));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(), (Lines{"CWD /up", "type A", "Quit"}));
+}
+
+// ---- Work figures
+
+TEST_F(Sendora, WorkFiguresAreSixtyFourBitAndFollowAtMostEveryFiftyMilliseconds) {
+  testsupport::ClockDouble clock;
+  form = std::make_unique<TForm1>();
+  form->CopiedSoFarKB = 2000;  // where the first file of the batch ended
+  form->FTP2WorkBegin(nullptr, wmRead, 0);
+  form->FTP2Work(nullptr, wmRead, 8192);
+  EXPECT_EQ(form->lbl_ilosc->text(), QStringLiteral("Dotychczas skopiowano: 9 KB"));
+  EXPECT_EQ(form->CopiedSoFarKB, 9);
+
+  // Within 50 ms only the arithmetic runs; the last event shows what it came to.
+  const std::int64_t big = std::int64_t(5) << 32;
+  form->ExpectedSize = 2 * big;
+  form->FTP2WorkBegin(nullptr, wmRead, 0);
+  EXPECT_EQ(form->pasek->Max(), 2 * big);
+  clock.advance(1000);
+  form->FTP2Work(nullptr, wmRead, 1024 * 1024);
+  // Two decimals after the system's separator, no grouping.
+  EXPECT_EQ(form->komunikat2->text(),
+            QStringLiteral("Transfer: 1024") + QLocale().decimalPoint() + QStringLiteral("00 KB/s"));
+  clock.advance(10);
+  form->FTP2Work(nullptr, wmRead, big);
+  EXPECT_EQ(form->pasek->Position(), 1024 * 1024);
+  form->FTP2WorkEnd(nullptr, wmRead);
+  EXPECT_EQ(form->pasek->Position(), big);
+  EXPECT_EQ(form->lbl_ilosc->text(), QStringLiteral("Dotychczas skopiowano: ") +
+                                         QString::number((big + (1024 * 1024 + 9) / 1024) / 1024) +
+                                         QStringLiteral(" KB"));
+  EXPECT_EQ(form->ExpectedSize, 0);
+}
+
+}  // namespace
