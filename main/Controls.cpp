@@ -54,6 +54,7 @@ int TSplitter::position() const {
 
 void TSplitter::resizeControl(int size) {
   if (!control_) return;
+  if (maximum_) size = std::min(size, maximum_());
   if (orientation_ == Qt::Vertical)
     setControlWidth(control_, size);
   else

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QToolButton>
 #include <QVector>
+#include <functional>
 
 // Panel with an optional caption drawn at its left edge, vertically centred.
 class TPanel : public QFrame {
@@ -43,6 +44,8 @@ class TSplitter : public QFrame {
   int position() const;
   // What a drag does, without the mouse: sets the control's size and emits moved().
   void moveTo(int size);
+  // The largest size a drag may give the control (none when empty).
+  void setMaximum(std::function<int()> maximum) { maximum_ = std::move(maximum); }
 
  signals:
   void moved(int position);
@@ -57,6 +60,7 @@ class TSplitter : public QFrame {
 
   Qt::Orientation orientation_;
   QWidget* control_ = nullptr;
+  std::function<int()> maximum_;
   bool dragging_ = false;
   int pressPos_ = 0;
   int pressSize_ = 0;

@@ -1,3 +1,4 @@
+#include "NativeNames.h"
 #include "FolderPicker.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ void folderNewCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
                                                 pick(polish, "Nazwa katalogu...", "Directory name..."), QString());
   if (plat::terminated() || name.isEmpty()) return;
   // An existing name or any other failure leaves the disk as it is, without a message.
-  ::mkdir(QFile::encodeName(local::joinPath(list->directory(), name)).constData(), 0777);
+  ::mkdir(plat::toNativePath(local::joinPath(list->directory(), name)).constData(), 0777);
   list->reread();
 }
 
@@ -53,7 +54,7 @@ void folderFindCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
       QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < list->count(); ++i) {
-    if (!local::startsWithName(list->entryName(i), text)) continue;
+    if (!local::startsWithName(plat::nameCaption(list->entryName(i)), text)) continue;
     list->setCurrentRow(i);
     return;
   }

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "Colors.h"
 #include "AppDialogs.h"
 #include "LocalPanel.h"
+#include "Language.h"
 #include "LogList.h"
 #include "ServerDirectory.h"
 #include "Texts.h"
@@ -113,6 +116,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   buildLocalPanel(middle_);
   Splitter1 = named(new TSplitter(Qt::Vertical, middle_), "Splitter1");
   Splitter1->setControl(Panel2);
+  Splitter1->setMaximum([this] { return leftPanelLimit(); });
   buildRightPanel(middle_);
   row->addWidget(Panel2);
   row->addWidget(Splitter1);
@@ -159,6 +163,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(zamknij, &QToolButton::clicked, this, &TForm1::zamknijClick);
   connect(pomoc, &QToolButton::clicked, this, &TForm1::pomocClick);
   connect(opcje, &QToolButton::clicked, this, &TForm1::opcjeClick);
+  connect(SpeedButton4, &QToolButton::clicked, this,
+          [this] { menu_ftp_2->popup(SpeedButton4->mapToGlobal(QPoint(0, SpeedButton4->height()))); });
   connect(Ustawienia2, &QToolButton::clicked, this, &TForm1::Ustawienia2Click);
   connect(statystyka, &QToolButton::clicked, this, &TForm1::statystykaClick);
   connect(dynamik, &QToolButton::clicked, this, &TForm1::dynamikClick);
@@ -175,6 +181,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   if (QAction* a = menuItem(QStringLiteral("powiekszenie1")))
     connect(a, &QAction::triggered, this, &TForm1::powiekszenie1Click);
   if (QAction* a = menuItem(QStringLiteral("exp"))) connect(a, &QAction::triggered, this, &TForm1::expClick);
+  if (QAction* a = menuItem(QStringLiteral("Polacz1"))) connect(a, &QAction::triggered, this, &TForm1::pol2Click);
   connect(katalog, &TDirectoryListBox::directoryChanged, this, [this] { katalogChange(); });
 
   bindServerDirectory();
@@ -419,6 +426,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Panel5->setCaption(QStringLiteral(" Lista serwerów FTP"));
   auto* title = new QHBoxLayout(Panel5);
   title->setContentsMargins(160, 0, 2, 0);
+  // On a narrow screen the title bar gives way rather than making the window wider than the screen.
+  Panel5->setMinimumWidth(1);
   szukaj = named(new QLineEdit(Panel5), "szukaj");
   szukaj->hide();
   szukaj_cale = named(new QCheckBox(QStringLiteral("Szukaj wg całych nazw"), Panel5), "szukaj_cale");
@@ -515,7 +524,30 @@ void TForm1::setPanel3Align(TAlign align) {
   }
 }
 
+int TForm1::leftPanelLimit() const {
+  // Hidden, the window has no size of its own yet and cannot stand out of the screen.
+  if (!isVisible()) return QWIDGETSIZE_MAX;
+  const int rest = middle_->minimumSizeHint().width() - Panel2->minimumWidth();
+  return std::max(0, middle_->width() - rest);
+}
+
+void TForm1::placeOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!where) return;
+  const QRect area = where->availableGeometry();
+  if (QLayout* l = layout()) l->activate();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize size = sizeHint().expandedTo(minimumSizeHint()).boundedTo(area.size() - frame);
+  resize(size);
+  const QSize outer = size + frame;
+  move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+       area.y() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
 void TForm1::setLeftPanelWidth(int width) {
+  // The panel never grows the window: it takes at most the room the window has.
+  width = std::min(width, leftPanelLimit());
   setControlWidth(Panel2, width);
   setControlWidth(Panel6, Panel2->width() / 2 - 15);
 }
@@ -682,6 +714,7 @@ void TForm1::listy_serwerow2() {
 // ---- Texts
 
 void TForm1::jezyk_pol() {
+  plat::setUiLanguagePolish(true);
   applyTexts(this, TextSet::Polish);
   StatusBar1->setPanelText(1, datePanelText(TextSet::Polish));
   StatusBar1->setPanelText(2, QStringLiteral("Kategoria:"));
@@ -689,6 +722,7 @@ void TForm1::jezyk_pol() {
 }
 
 void TForm1::jezyk_ang() {
+  plat::setUiLanguagePolish(false);
   applyTexts(this, TextSet::English);
   StatusBar1->setPanelText(1, datePanelText(TextSet::English));
 }
@@ -765,9 +799,10 @@ void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
 // ---- Closing
 
 void TForm1::zamknijClick() {
+  // A width file that cannot be written stops the command there, as every failed write does.
   if (!FTP->Connected()) {
     if (FTP->Connecting()) FTP->Disconnect();  // an attempt in progress ends with the program
-    rozmiary_zapis();
+    if (!rozmiary_zapis()) return;
     plat::terminate();
     return;
   }
@@ -777,7 +812,7 @@ void TForm1::zamknijClick() {
   const int answer = plat::dialogs().messageDlg(this, question, plat::DlgType::Warning, plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
   FTP->Disconnect();
-  rozmiary_zapis();
+  if (!rozmiary_zapis()) return;
   plat::terminate();
 }
 

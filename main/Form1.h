@@ -197,7 +197,10 @@ class TForm1 : public QMainWindow {
   void jezyk_ang();
   void Odczyt_danych();
   void rozmiary_odczyt();
-  void rozmiary_zapis();
+  // False (after the error box) when the file could not be written.
+  bool rozmiary_zapis();
+  // In the normal state: the window at its real size, no larger than the screen, centred on it.
+  void placeOnScreen();
   // Marks the toolbar button of category 0 to 8 and unmarks the other eight.
   void markCategoryButton(int index);
   TToolButton* categoryButton(int index) const;
@@ -697,6 +700,8 @@ class TForm1 : public QMainWindow {
   void tickCategoryItem(int index);  // index 0..8, or -1 for none
   void Password2KeyPress(QKeyEvent* e);
   void setLeftPanelWidth(int width);
+  // Widest the left panel may be without making the window wider than it is.
+  int leftPanelLimit() const;
   void releaseComponents();
 
   QWidget* middle_ = nullptr;

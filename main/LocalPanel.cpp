@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "NativeNames.h"
 #include "Volumes.h"
 
 namespace {
@@ -27,7 +28,8 @@ bool byName(const QString& a, const QString& b) {
 }
 
 struct DirEntry {
-  QString name;
+  QString name;     // keeps the name's bytes (plat::toNativePath gives them back)
+  QString caption;  // as the name is shown
   bool folder = false;
   std::int64_t size = 0;
 };
@@ -35,11 +37,12 @@ struct DirEntry {
 // Every entry of a folder but "." and "..", links followed (a dangling link is no folder).
 std::vector<DirEntry> readFolder(const QString& path) {
   std::vector<DirEntry> out;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(plat::toNativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return out;
   for (const QByteArray& raw : local::entryNames(fd)) {
     DirEntry entry;
-    entry.name = QFile::decodeName(raw);
+    entry.name = plat::fromNativePath(raw);
+    entry.caption = plat::nameCaption(raw);
     struct stat st {};
     if (::fstatat(fd, raw.constData(), &st, 0) == 0) {
       entry.folder = S_ISDIR(st.st_mode);
@@ -52,8 +55,9 @@ std::vector<DirEntry> readFolder(const QString& path) {
 }
 
 bool usableFolder(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() && info.isDir() && info.isReadable() && info.isExecutable();
+  const QByteArray native = plat::toNativePath(path);
+  struct stat st {};
+  return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(native.constData(), R_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -112,7 +116,7 @@ void TDirectoryListBox::fill() {
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   auto add = [this](const QIcon& icon, const QString& name, const QString& full, int depth) {
-    auto* it = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name, this);
+    auto* it = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + plat::nameCaption(name), this);
     it->setData(kPathRole, full);
     it->setData(kNameRole, name);
   };
@@ -127,11 +131,11 @@ void TDirectoryListBox::fill() {
   }
   setCurrentRow(count() - 1);
   subfolderRow_ = count();
-  QStringList subs;
-  for (const DirEntry& e : readFolder(directory_))
-    if (e.folder) subs << e.name;
-  std::sort(subs.begin(), subs.end(), byName);
-  for (const QString& sub : subs) add(closed, sub, local::joinPath(directory_, sub), depth);
+  std::vector<DirEntry> subs;
+  for (DirEntry& e : readFolder(directory_))
+    if (e.folder) subs.push_back(std::move(e));
+  std::sort(subs.begin(), subs.end(), [](const DirEntry& a, const DirEntry& b) { return byName(a.caption, b.caption); });
+  for (const DirEntry& sub : subs) add(closed, sub.name, local::joinPath(directory_, sub.name), depth);
 }
 
 // ---- File list
@@ -158,20 +162,25 @@ void TFileListBox::setAttributeSet(const local::AttributeSet& set) {
 void TFileListBox::reread() {
   clear();
   if (directory_.isEmpty()) return;
-  std::vector<Entry> files;
-  for (const DirEntry& e : readFolder(directory_)) {
-    if (e.folder || !local::matchesMask(e.name, mask_)) continue;
+  struct Listed {
+    DirEntry entry;
+    unsigned attributes;
+  };
+  std::vector<Listed> files;
+  for (DirEntry& e : readFolder(directory_)) {
+    if (e.folder || !local::matchesMask(e.caption, mask_)) continue;
     const unsigned attributes = local::attributesOf(directory_, e.name);
     if (!local::listed(attributes, set_)) continue;
-    files.push_back({e.name, QString(), e.size, attributes});
+    files.push_back({std::move(e), attributes});
   }
-  std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return byName(a.name, b.name); });
+  std::sort(files.begin(), files.end(),
+            [](const Listed& a, const Listed& b) { return byName(a.entry.caption, b.entry.caption); });
   const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
   setUpdatesEnabled(false);
-  for (const Entry& f : files) {
-    auto* it = new QListWidgetItem(icon, f.name, this);
-    it->setData(kNameRole, f.name);
-    it->setData(kSizeRole, qint64(f.size));
+  for (const Listed& f : files) {
+    auto* it = new QListWidgetItem(icon, f.entry.caption, this);
+    it->setData(kNameRole, f.entry.name);
+    it->setData(kSizeRole, qint64(f.entry.size));
     it->setData(kAttrRole, f.attributes);
   }
   setUpdatesEnabled(true);

@@ -14,6 +14,7 @@
 #include "FolderPicker.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "NativeNames.h"
 #include "Shell.h"
 
 namespace {
@@ -108,7 +109,7 @@ void TForm1::Usuplik1Click() {
   for (const TFileListBox::Entry& e : pliki->selectedEntries()) {
     // A read-only file stays, as does anything that cannot go; no message either way.
     if (local::attributesOf(folder, e.name) & local::faReadOnly) continue;
-    const QByteArray path = QFile::encodeName(local::joinPath(folder, e.name));
+    const QByteArray path = plat::toNativePath(local::joinPath(folder, e.name));
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
     ::unlink(path.constData());
@@ -197,7 +198,7 @@ void TForm1::Szukaj_plikuClick() {
       QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < pliki->count(); ++i) {
-    if (!local::startsWithName(pliki->fileName(i), text)) continue;
+    if (!local::startsWithName(plat::nameCaption(pliki->fileName(i)), text)) continue;
     pliki->item(i)->setSelected(true);  // added to the earlier selection
     pliki->scrollToItem(pliki->item(i));
     return;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "LocalPanel.h"
+#include "NativeNames.h"
 #include "Volumes.h"
 
 namespace local {
@@ -39,7 +40,7 @@ AttributeSet allFilesSet() { return {true, faArchive | faSystem | faHidden | faR
 unsigned attributesOf(const QString& folder, const QString& name) {
   unsigned a = name.startsWith(QLatin1Char('.')) ? unsigned(faHidden) : 0u;
   struct stat st {};
-  if (::stat(QFile::encodeName(joinPath(folder, name)).constData(), &st) != 0) return a | faSystem;
+  if (::stat(plat::toNativePath(joinPath(folder, name)).constData(), &st) != 0) return a | faSystem;
   a |= S_ISREG(st.st_mode) ? faArchive : faSystem;
   if ((st.st_mode & S_IWUSR) == 0) a |= faReadOnly;
   return a;
@@ -118,12 +119,12 @@ struct TreeDelete {
   QStringList volumes = plat::mountedVolumes();  // read once for the whole tree
 
   bool volumeRoot(const QByteArray& path) const {
-    const QString p = QFile::decodeName(path);
+    const QString p = plat::fromNativePath(path);
     return p != QLatin1String("/") && volumes.contains(p);
   }
 
   void fail(const QByteArray& path) {
-    if (result.ok) result.failedPath = QFile::decodeName(path);
+    if (result.ok) result.failedPath = plat::fromNativePath(path);
     result.ok = false;
   }
 
@@ -175,7 +176,7 @@ struct TreeDelete {
 TreeDeleteResult deleteTree(const QString& path) {
   TreeDelete work;
   const QString clean = QDir::cleanPath(path);
-  const QByteArray native = QFile::encodeName(clean);
+  const QByteArray native = plat::toNativePath(clean);
   struct stat st {};
   if (clean == QLatin1String("/") || ::lstat(native.constData(), &st) != 0) {
     work.fail(native);
@@ -186,7 +187,7 @@ TreeDeleteResult deleteTree(const QString& path) {
     return work.result;
   }
   struct stat parent {};
-  const QByteArray parentPath = QFile::encodeName(QFileInfo(clean).absolutePath());
+  const QByteArray parentPath = plat::toNativePath(QFileInfo(clean).absolutePath());
   if (::stat(parentPath.constData(), &parent) != 0 || parent.st_dev != st.st_dev ||
       work.volumeRoot(native)) {
     work.fail(native);
@@ -206,8 +207,8 @@ TreeDeleteResult deleteTree(const QString& path) {
 }
 
 RenameResult renameNoReplace(const QString& from, const QString& to) {
-  const QByteArray src = QFile::encodeName(from);
-  const QByteArray dst = QFile::encodeName(to);
+  const QByteArray src = plat::toNativePath(from);
+  const QByteArray dst = plat::toNativePath(to);
   if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
     return RenameResult::Ok;
   if (errno == EEXIST) return RenameResult::TargetExists;

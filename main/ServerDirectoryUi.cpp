@@ -294,7 +294,7 @@ void TForm1::ftp_listaClick() {
     kopia_haslo->setText(Password2->text());
     kopia_ures->setText(UserID->text());
     kopia_dir->setText(CurrentDirEdit->text());
-    if (Password2->text().isEmpty()) lbl_haslo->setStyleSheet(QStringLiteral("color: red;"));
+    if (Password2->text().isEmpty()) lbl_haslo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   }
   setEntryCommands(true, true);
 }

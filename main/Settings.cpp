@@ -123,6 +123,11 @@ void TForm1::Odczyt_danych() {
                "   And run program again",
            })
         memo1->addLine(QString::fromUtf8(line));
+      // The layout of the values held (servers above remote files), as a read file would give.
+      if (settings[orb::servers_only_layout] == 1)
+        listy_serwerow();
+      else
+        listy_serwerow2();
       return;
     case orb::ReadResult::Failed:
       // Nothing of a file with a bad line is taken.
@@ -175,12 +180,11 @@ void TForm1::rozmiary_odczyt() {
     plat::dialogs().showError(this, orb::notValidIntegerText(first));
     return;
   }
-  setControlWidth(Panel2, *w);
   saved_panel_width = *w;
-  setControlWidth(Panel6, Panel2->width() / 2 - 15);
+  setLeftPanelWidth(*w);
 }
 
-void TForm1::rozmiary_zapis() {
+bool TForm1::rozmiary_zapis() {
   QString path = panelWidthPath();
   // No width was ever taken (the file could not be read): the design width, never a vanished panel.
   QByteArray line = QByteArray::number(saved_panel_width > 0 ? saved_panel_width : orb::kDesignPanelWidth);
@@ -189,5 +193,7 @@ void TForm1::rozmiary_zapis() {
     line = QByteArray::number(orb::kDesignPanelWidth);
   }
   QString error;
-  if (!plat::writeLines(path, {line}, false, &error)) plat::dialogs().showError(this, error);
+  if (plat::writeLines(path, {line}, false, &error)) return true;
+  plat::dialogs().showError(this, error);
+  return false;
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -31,6 +32,7 @@
 #include "Restart.h"
 #include "ServerDirectory.h"
 #include "Settings.h"
+#include "NativeNames.h"
 #include "TextFile.h"
 
 TUstawienia* Ustawienia = nullptr;
@@ -115,7 +117,7 @@ void message(QWidget* owner, const QString& polish, const QString& english) {
 }  // namespace
 
 TUstawienia::TUstawienia(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Ustawienia"));
   setModal(true);
 
@@ -240,7 +242,9 @@ TUstawienia::TUstawienia(QWidget* owner)
   auto* buttons = new QHBoxLayout;
   Zastosuj = named(new QPushButton(this), "Zastosuj");
   Anuluj = named(new QPushButton(this), "Anuluj");
-  for (QPushButton* b : {Zastosuj, Anuluj}) b->setAutoDefault(false);
+  // Enter goes to Apply alone, never to the button that has the focus (the folder chooser, say).
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  Zastosuj->setDefault(true);
   buttons->addStretch(1);
   buttons->addWidget(Zastosuj);
   buttons->addWidget(Anuluj);
@@ -263,6 +267,10 @@ TUstawienia::TUstawienia(QWidget* owner)
   connect(usun_haslo, &QPushButton::clicked, this, &TUstawienia::usun_hasloClick);
   connect(zmien_katalog, &QPushButton::clicked, this, &TUstawienia::zmien_katalogClick);
   connect(lista, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { listaClick(lista->row(item)); });
+  // The keyboard moves the choice as a click does.
+  connect(lista, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) listaClick(row);
+  });
   // Only the user's click: the activation sets the box together with its label itself.
   connect(kreator, &QCheckBox::clicked, this, &TUstawienia::kreatorClick);
   connect(usun_error, &QPushButton::clicked, this, &TUstawienia::usun_errorClick);
@@ -330,6 +338,12 @@ void TUstawienia::Button1Click() {
 void TUstawienia::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) FormActivate();
+}
+
+void TUstawienia::closeEvent(QCloseEvent* e) {
+  // The title bar's close button cancels, as Esc does.
+  e->ignore();
+  AnulujClick();
 }
 
 void TUstawienia::keyPressEvent(QKeyEvent* e) {
@@ -556,6 +570,23 @@ void TUstawienia::AnulujClick() {
 
 void TUstawienia::ZastosujClick() {
   TForm1* f = Form1;
+  {
+    // The settings file is Windows-1250: a folder it cannot hold is never written with "?".
+    const QString written = !QFileInfo::exists(orb::settingsFilePath()) || lokalizacja->text().isEmpty()
+                                ? programFolderPath()
+                                : lokalizacja->text();
+    if (plat::fromCp1250(plat::toCp1250(written)) != written) {
+      const bool pl = f && f->polish();
+      plat::dialogs().messageDlg(
+          this,
+          (pl ? QStringLiteral("Katalogu nie można zapisać w ustawieniach (znaki spoza strony kodowej Windows-1250): ")
+              : QStringLiteral("The directory cannot be stored in the settings (characters outside the Windows-1250 "
+                               "code page): ")) +
+              plat::nameCaption(written),
+          plat::DlgType::Error, plat::mbOK);
+      return;
+    }
+  }
   for (int i = 0; i <= orb::kAskAtStart; ++i) {
     if (lbl_kat2->text() != orb::categoryName(i)) continue;
     StartCategory = std::uint8_t(i);

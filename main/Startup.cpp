@@ -32,8 +32,7 @@ StartResult startOrbeline() {
   }
   splash.reset();
   if (plat::terminated()) return StartResult::Ended;
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    Form1->move(screen->availableGeometry().center() - Form1->rect().center());
+  Form1->placeOnScreen();
   Form1->show();
   return plat::terminated() ? StartResult::Ended : StartResult::Run;
 }

@@ -97,5 +97,6 @@ class TIdTCPConnection : public TIdComponent {
   int64_t abortDeadlineMs_ = 0;  // the same, set by LimitReplyWaits: running out disconnects
 };
 
-// Delphi-style trim: removes characters up to blank from both ends.
+// Removes every character up to and including the blank (code 32 and the control characters
+// below it) from both ends.
 std::string IdTrim(const std::string& s);

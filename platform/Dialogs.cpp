@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "DialogBoxes.h"
+#include "Language.h"
 
 namespace plat {
 namespace {
@@ -92,11 +93,12 @@ IDialogs* current = nullptr;
 }  // namespace
 
 QString dlgTitle(DlgType type) {
+  const bool pl = uiLanguagePolish();
   switch (type) {
-    case DlgType::Warning: return QStringLiteral("Warning");
-    case DlgType::Error: return QStringLiteral("Error");
-    case DlgType::Information: return QStringLiteral("Information");
-    case DlgType::Confirmation: return QStringLiteral("Confirm");
+    case DlgType::Warning: return pl ? QStringLiteral("Ostrzeżenie") : QStringLiteral("Warning");
+    case DlgType::Error: return pl ? QStringLiteral("Błąd") : QStringLiteral("Error");
+    case DlgType::Information: return pl ? QStringLiteral("Informacja") : QStringLiteral("Information");
+    case DlgType::Confirmation: return pl ? QStringLiteral("Potwierdzenie") : QStringLiteral("Confirm");
     case DlgType::Custom: break;
   }
   return applicationTitle();

@@ -202,25 +202,38 @@ QList<QByteArray> splitLines(const QByteArray& data) {
 }
 
 std::optional<QList<QByteArray>> readLines(const QString& path, QString* error) {
-  QFileInfo info(path);
-  if (!info.exists()) return std::nullopt;
-  QFile file(path);
-  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0 && errno == ENOENT) return std::nullopt;
+  // Opened without blocking and checked on the descriptor: a FIFO or a device (or a link to
+  // one) reads as unreadable, never as a wait for a writer.
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    setError(error, QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    return std::nullopt;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     setError(error, QStringLiteral("Cannot read %1: %2")
-                        .arg(path, info.isDir() ? QStringLiteral("it is a folder") : file.errorString()));
+                        .arg(path, S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder")
+                                                       : QStringLiteral("it is not a regular file")));
     return std::nullopt;
   }
   LineSplitter splitter;
   char buf[65536];
   for (;;) {
-    qint64 n = file.read(buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      setError(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+      const int err = errno;
+      ::close(fd);
+      setError(error, QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
       return std::nullopt;
     }
     if (n == 0) break;
     splitter.feed(buf, n);
   }
+  ::close(fd);
   return splitter.finish();
 }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages Orbeline needs to build, run and test; does nothing when all are there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config qt6-base-dev qt6-multimedia-dev libsodium-dev libgtest-dev curl
-          python3-pyftpdlib xdg-utils xvfb xauth)
+          python3-pyftpdlib xdg-utils xvfb xauth qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,6 +18,7 @@
 #include "Gauge.h"
 #include "LocalPanel.h"
 #include "LogList.h"
+#include "NativeNames.h"
 #include "Progress.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool sendableName(const QString& name) {
 // Only regular files are sent: opening a FIFO or a device could block or never end.
 bool regularFile(const QString& path) {
   struct stat st {};
-  return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(plat::toNativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Names listed in the failure message; the log list holds all of them.
@@ -62,7 +63,7 @@ bool TForm1::uploadOne(const QString& folder, const TFileListBox::Entry& file, s
   if (!batchSessionAlive(serial, ftp) || !sendableName(file.name) || !regularFile(path)) return false;
   try {
     FTP->SelectTransferType(ftBinary);
-    FTP->UploadFromFile(bytes(QFile::encodeName(path)), bytes(file.name.toUtf8()), false);
+    FTP->UploadFromFile(bytes(plat::toNativePath(path)), bytes(plat::toNativePath(file.name)), false);
     return true;
   } catch (...) {
     return false;
@@ -166,7 +167,7 @@ void TForm1::w_plikClick() {
     if (plat::terminated()) return;
     ++k;
     if (Form13) {
-      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + file.name);
+      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + plat::nameCaption(file.name));
       Form13->licznik2->setText(pl ? QStringLiteral("Wysyłanie: (%1) z (%2) plików na serwer FTP").arg(k).arg(batch_count)
                                    : QStringLiteral("Sending: (%1) from (%2) files on The FTP server").arg(k).arg(batch_count));
     }
@@ -316,7 +317,7 @@ void TForm1::s_plikClick() {
                                    QString::number(kb) + QStringLiteral(" KB]"));
         if (abortPending) break;  // pressed before this file's transfer began
         retrieving = true;
-        FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, localName))), true);
+        FTP->DownloadToFile(name, bytes(plat::toNativePath(localPathOf(folder, localName))), true);
         fetched = !FTP->LastTransferAborted();
         if (fetched) last_fetched_files << localName;
       } catch (...) {
@@ -451,7 +452,7 @@ void TForm1::Button2Click() {
   for (const TFileListBox::Entry& file : files) {
     if (plat::terminated()) return;
     if (Form13)
-      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + file.name);
+      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + plat::nameCaption(file.name));
     const bool sent = uploadOne(folder, file, serial, ftp);
     if (plat::terminated()) return;
     if (!sent) {

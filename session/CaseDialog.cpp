@@ -1,3 +1,4 @@
+#include "NativeNames.h"
 #include "CaseDialog.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ bool namesEntry(const std::string& name) { return !name.empty() && name != "." &
 // Two paths that are one file (a volume that ignores letter case, or links of one file).
 bool sameFile(const QString& a, const QString& b) {
   struct stat sa {}, sb {};
-  return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0 &&
+  return ::lstat(plat::toNativePath(a).constData(), &sa) == 0 && ::lstat(plat::toNativePath(b).constData(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -248,7 +249,7 @@ void TForm1::zmiana_liter2() {
     const QString fromPath = localPathOf(folder, names[i]), toPath = localPathOf(folder, to);
     // Another file of the new name is never replaced; the same file under another case is renamed.
     const bool ok = sameFile(fromPath, toPath)
-                        ? ::rename(QFile::encodeName(fromPath).constData(), QFile::encodeName(toPath).constData()) == 0
+                        ? ::rename(plat::toNativePath(fromPath).constData(), plat::toNativePath(toPath).constData()) == 0
                         : local::renameNoReplace(fromPath, toPath) == local::RenameResult::Ok;
     if (!ok) {
       passFailedBox(upper);

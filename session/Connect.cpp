@@ -75,7 +75,7 @@ void TForm1::powiekszenie1Click() {
 void TForm1::pasywnyClick() { FTP->Passive = pasywny->isChecked(); }
 
 void TForm1::Password2Change() {
-  if (!Password2->text().isEmpty()) lbl_haslo->setStyleSheet(QStringLiteral("color: blue;"));
+  if (!Password2->text().isEmpty()) lbl_haslo->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 }
 
 void TForm1::deferredReset() {
@@ -144,7 +144,7 @@ void TForm1::pol2Click() {
            : QStringLiteral("ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite "
                             "User password (if password not writed)"),
         kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
-    lbl_haslo->setStyleSheet(QStringLiteral("color: red;"));
+    lbl_haslo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Password2->setFocus();
     return;
   }

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <optional>
 
+#include "NativeNames.h"
 #include "AbortWatch.h"
 #include "App.h"
 #include "Dialogs.h"
@@ -232,7 +233,7 @@ bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool
                                (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) + QString::number(kb) +
                                QStringLiteral(" KB]"));
     }
-    FTP->DownloadToFile(name, bytes(QFile::encodeName(localPathOf(folder, shown))), true);
+    FTP->DownloadToFile(name, bytes(plat::toNativePath(localPathOf(folder, shown))), true);
     return !*abortedNow;
   } catch (...) {
     return false;

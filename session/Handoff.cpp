@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "NativeNames.h"
 #include "App.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -96,7 +97,7 @@ bool TForm1::handOver(const plat::SessionHandoff& handoff) {
 bool TForm1::Zapisz_n_sesje() {
   plat::SessionHandoff h = sessionHandoff(plat::SessionHandoff::Upload);
   const QString folder = localFolder();
-  for (const TFileListBox::Entry& e : selectedLocalFiles()) h.entries << QFile::encodeName(localPathOf(folder, e.name));
+  for (const TFileListBox::Entry& e : selectedLocalFiles()) h.entries << plat::toNativePath(localPathOf(folder, e.name));
   return handOver(h);
 }
 
@@ -104,7 +105,7 @@ bool TForm1::Zapisz_n_sesje_ftp() {
   plat::SessionHandoff h = sessionHandoff(plat::SessionHandoff::Download);
   QString folder = localFolder();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  h.localFolder = QFile::encodeName(folder);
+  h.localFolder = plat::toNativePath(folder);
   for (const orb::ListingRow& row : selectedRemoteRows())
     if (!row.entry.name.empty()) h.entries << bytesOf(row.entry.name);
   return handOver(h);

@@ -1,3 +1,4 @@
+#include "NativeNames.h"
 #include "LocalProperties.h"
 
 #include <QDateTime>
@@ -183,7 +184,7 @@ void TForm12::FormActivate() {
   // A file gone since the listing (or never a file) shows no size, date or type.
   struct stat st {};
   const bool found = !name.isEmpty() &&
-                     ::stat(QFile::encodeName(local::joinPath(folder, name)).constData(), &st) == 0 &&
+                     ::stat(plat::toNativePath(local::joinPath(folder, name)).constData(), &st) == 0 &&
                      !S_ISDIR(st.st_mode);
   if (found) {
     w_rozmiar->setText(sizeText(std::int64_t(st.st_size)));

@@ -235,8 +235,8 @@ void TForm13::anulujClick() {
 }
 
 QString TForm13::AbortText() {
-  return english() ? QStringLiteral("Dowlanding files break by User")
-                   : QStringLiteral("Ściąganie plików przerwane przez użytkownika");
+  return Form1 && Form1->polish() ? QStringLiteral("Ściąganie plików przerwane przez użytkownika")
+                                  : QStringLiteral("Dowlanding files break by User");
 }
 
 void TForm13::Button1Click() {

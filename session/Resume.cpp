@@ -1,5 +1,6 @@
 // The resumption record: written before a download batch so that a broken download can be
 // fetched again at the next start, and read back, checked, when the main window is shown.
+#include "NativeNames.h"
 #include "Resume.h"
 
 #include <QFile>
@@ -57,7 +58,7 @@ std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, Q
     return std::nullopt;
   };
   struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return refuse("brak pliku", "no such file");
+  if (::lstat(plat::toNativePath(path).constData(), &st) != 0) return refuse("brak pliku", "no such file");
   if (!S_ISREG(st.st_mode)) return refuse("to nie jest zwykły plik", "not a regular file");
   if (st.st_uid != ::geteuid()) return refuse("plik należy do innego użytkownika", "the file belongs to another user");
   if (st.st_mode & (S_IWGRP | S_IWOTH))

@@ -63,7 +63,8 @@ void TForm1::refreshWork(std::int64_t now, bool pump) {
   const std::int64_t elapsedMs = now - transfer_start;
   if (elapsedMs > 0) {
     const double speed = double(std::max<std::int64_t>(work_count_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
-    StatusBar1->setPanelText(0, en ? QStringLiteral("Working...") : QStringLiteral("Wykonywanie zadania..."));
+    // The main window's texts are Polish only for language 1; the progress window's follow its own rule.
+    StatusBar1->setPanelText(0, polish() ? QStringLiteral("Wykonywanie zadania...") : QStringLiteral("Working..."));
     if (Form13) Form13->sped->setText(speedPrefix(work_mode_, en) + speedText(speed));
   }
   if (pump) {
@@ -86,6 +87,6 @@ void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {
   work_shown_ = false;
   expected_size = 0;
   transferred_kb = 0;
-  StatusBar1->setPanelText(0, englishTexts(*this) ? QStringLiteral("End work...") : QStringLiteral("Zadanie wykonane..."));
+  StatusBar1->setPanelText(0, polish() ? QStringLiteral("Zadanie wykonane...") : QStringLiteral("End work..."));
   plat::restoreDefaultCursor();
 }

@@ -12,9 +12,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "LogList.h"
+#include "Powiekszenie.h"
 #include "Protect.h"
 #include "DirectoryFixture.h"
 
@@ -162,6 +164,16 @@ TEST_F(ServerListUi, FileTextIsShownAsPlainText) {
   auto f = open(0);
   EXPECT_EQ(captions(*f), QStringList{QStringLiteral("<b>Gruby</b> &amp;")});
   expectPaired(*f);
+  // The rich-text log viewer names the selected entry: its markup shows as typed.
+  click(*f, 0);
+  QString shownInViewer;
+  onModal[QStringLiteral("Powiekszenie")] = [&] {
+    Powiekszenie->FormActivate();
+    shownInViewer = Powiekszenie->edytor->toPlainText();
+  };
+  createStartDialogs(f.get());
+  f->powiekszenie1Click();
+  EXPECT_TRUE(shownInViewer.contains(QStringLiteral("<b>Gruby</b> &amp;"))) << shownInViewer.toStdString();
 }
 
 TEST_F(ServerListUi, AllServersViewListsFirmyFirstAndInneLast) {

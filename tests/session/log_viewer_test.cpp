@@ -136,11 +136,18 @@ TEST_F(Viewer, SaveAppendsTxtAndWritesRichText) {
 }
 
 TEST_F(Viewer, SaveIntoAMissingFolderShowsTheErrorAndStaysOpen) {
-  viewer.FormActivate();
+  log.addLine(QStringLiteral("Recv: 226 Transfer complete."));
+  viewer.show();  // activation fills the editor
+  ASSERT_TRUE(viewer.isVisible());
+  const QString before = viewer.edytor->toPlainText();
   common.saveAnswers = {file(QStringLiteral("no/such/folder/Logi"))};
   boxes.acceptError();
-  viewer.zapiszClick();
+  viewer.zapisz->click();
   EXPECT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().kind, testsupport::BoxKind::Error);
+  EXPECT_TRUE(viewer.isVisible());
+  EXPECT_EQ(viewer.edytor->toPlainText(), before);
+  EXPECT_FALSE(QFile::exists(file(QStringLiteral("no/such/folder/Logi.txt"))));
 }
 
 TEST_F(Viewer, PrintFontAndClose) {

@@ -545,4 +545,22 @@ TEST_F(Progress, ShutdownRoutesOfEachPlatformFamily) {
   EXPECT_EQ(power.requests.size(), 1);
 }
 
+// Language 2: the main window's status texts and the messages are English; the progress
+// window keeps its Polish captions (they turn English only for 0).
+TEST_F(Progress, LanguageTwoGivesEnglishStatusAndMessagesAndPolishCaptions) {
+  open(2);
+  form->batch_count = 1;
+  form->FTPWorkBegin(nullptr, wmRead, 100);
+  clock.advance(500);
+  form->FTPWork(nullptr, wmRead, 50);
+  EXPECT_EQ(status(), QStringLiteral("Working..."));
+  form->FTPWorkEnd(nullptr, wmRead);
+  EXPECT_EQ(status(), QStringLiteral("End work..."));
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  EXPECT_EQ(win->anuluj->text(), QStringLiteral("Przerwij!"));
+  boxes.answer(plat::IDOK);
+  win->anuluj->click();
+  EXPECT_EQ(boxes.last().text, QStringLiteral("Dowlanding files break by User"));
+}
+
 }  // namespace

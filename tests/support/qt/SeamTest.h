@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "DialogDouble.h"
+#include "Language.h"
 #include "Protect.h"
 
 namespace testsupport {
@@ -22,6 +23,7 @@ class SeamTest : public ::testing::Test {
   void TearDown() override {
     plat::setProgramFolder(QString());
     plat::setProtectKeyFolder(QString());
+    plat::setUiLanguagePolish(false);  // a window made in Polish leaves Qt's texts English again
     plat::resetTerminated();
   }
 

@@ -1,0 +1,152 @@
+// Every command the main window shows runs a handler: each item of the eight popup menus and each
+// button of its toolbars and button bars has a receiver, or belongs to a feature still to come.
+#include <QAction>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QToolButton>
+
+#include <map>
+#include <string>
+
+#include "ShellFixture.h"
+
+namespace {
+
+// Commands whose handler comes with a feature that is built elsewhere (some already reach an
+// empty handler or an empty dialog of that feature): one row per item, the feature named in
+// words. A row goes when its feature is in.
+const std::map<std::string, const char*> kLater = {
+    // menu_servery
+    {"nowy2", "server entry dialogs"},
+    {"Edycjadanychserwera1", "server entry dialogs"},
+    {"exp", "export and import"},
+    {"ftp_drukuj", "printing of the server list"},
+    {"Adresy_nowy1", "address book"},
+    {"Adresy_edytuj1", "address book"},
+    // menu_pliki
+    {"wyslij_n_sesja", "separate session"},
+    {"wlasciwosci2", "local file properties"},
+    // menu_help
+    {"Licencja", "help and about"},
+    {"klawisze", "help and about"},
+    {"OdwiedstronWWW1", "help and about"},
+    {"pomoc1", "help and about"},
+    {"Oprogramie1", "help and about"},
+    // menu_ftp
+    {"sciagnij_n_s", "separate session"},
+    {"usun_pl1", "remote commands"},
+    {"nowy_kat1", "remote commands"},
+    {"Wicej1", "remote commands"},
+    {"otworz_plik_ftp", "remote commands"},
+    {"ftp_wszystkie", "remote commands"},
+    {"wlacz_bufor", "download queue"},
+    {"edycja_bufor", "download queue"},
+    {"bufor_zaznacz_all", "download queue"},
+    {"usun_bufor", "download queue"},
+    {"wlasciwosci", "remote commands"},
+    // menu_ftp_2
+    {"MenuItem2", "separate session"},
+    {"MenuItem4", "remote commands"},
+    {"MenuItem7", "remote commands"},
+    {"MenuItem8", "remote commands"},
+    {"MenuItem10", "remote commands"},
+    {"MenuItem12", "remote commands"},
+    {"MenuItem16", "download queue"},
+    {"MenuItem17", "download queue"},
+    {"MenuItem19", "download queue"},
+    {"MenuItem21", "download queue"},
+    {"MenuItem25", "remote commands"},
+    // Menu_tray
+    {"Oprogramie2", "tray and keyboard"},
+    {"Pomoc2", "tray and keyboard"},
+    {"Tray_zamknij", "tray and keyboard"},
+    {"mail_www", "address book"},
+    // buttons
+    {"SpeedButton1", "search"},
+    {"stop", "remote commands"},
+    {"dynamik", "ad-hoc connection"},
+    {"statystyka", "address book"},
+    {"siec", "network folder chooser"},
+    {"litery_lokal", "letter case"},
+    {"zamien", "letter case"},
+    {"komenda", "remote commands"},
+    {"n_serwer", "remote commands"},
+    {"n_dir", "remote commands"},
+    {"usun_ftp", "remote commands"},
+    {"run_ftp", "remote commands"},
+};
+
+// QObject::receivers is protected; a member pointer taken in a subclass reaches it.
+struct SignalPeek : QObject {
+  static int receiversOf(const QObject* o, const char* signal) { return (o->*(&SignalPeek::receivers))(signal); }
+};
+
+// Every menu that holds an action listens to its triggered signal itself; a handler is one more.
+bool wired(const QAction* a) {
+  int menus = 0;
+  for (const QObject* o : a->associatedObjects())
+    if (qobject_cast<const QMenu*>(o)) ++menus;
+  return SignalPeek::receiversOf(a, SIGNAL(triggered(bool))) > menus ||
+         SignalPeek::receiversOf(a, SIGNAL(toggled(bool))) > 0;
+}
+
+// A tool button listens to its own pressed and released signals; clicked is left to handlers.
+bool wired(const QToolButton* b) {
+  return SignalPeek::receiversOf(b, SIGNAL(clicked(bool))) > 0 || SignalPeek::receiversOf(b, SIGNAL(toggled(bool))) > 0 ||
+         b->menu();
+}
+
+// Items of a menu and of its submenus; separators and submenu entries are no commands.
+void collect(const QMenu* menu, std::vector<const QAction*>& out) {
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    if (a->menu()) {
+      collect(a->menu(), out);
+      continue;
+    }
+    out.push_back(a);
+  }
+}
+
+TEST_F(ShellTest, EveryMenuItemAndButtonRunsAHandlerOrIsStillToCome) {
+  auto form = makeForm();
+  std::vector<const QAction*> items;
+  int menus = 0;
+  for (const QMenu* m : {form->menu_servery, form->menu_help, form->menu_ftp, form->menu_ftp_2, form->menu_pliki,
+                         form->menu_katalog, form->menu_logi, form->Menu_tray}) {
+    ASSERT_NE(m, nullptr);
+    ++menus;
+    collect(m, items);
+  }
+  EXPECT_EQ(menus, 8);
+  EXPECT_GT(items.size(), 80u);
+  for (const QAction* a : items) {
+    const std::string name = a->objectName().toStdString();
+    EXPECT_FALSE(name.empty()) << a->text().toStdString();
+    if (kLater.count(name)) continue;
+    EXPECT_TRUE(wired(a)) << "menu item " << name << " runs nothing";
+  }
+  const auto buttons = form->findChildren<QToolButton*>();
+  EXPECT_GT(buttons.size(), 30);
+  for (const QToolButton* b : buttons) {
+    const std::string name = b->objectName().toStdString();
+    if (kLater.count(name)) continue;
+    EXPECT_TRUE(wired(b)) << "button " << name << " runs nothing";
+  }
+}
+
+// The menu's connect item runs the connect command: with no server chosen it says so, as pol2 does.
+TEST_F(ShellTest, ConnectItemOfTheServerMenuConnectsAsTheButtonDoes) {
+  writeSettings(polishSettings());
+  auto form = makeForm();
+  boxes.answer(plat::IDOK);
+  form->menuItem(QStringLiteral("Polacz1"))->trigger();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("BŁĄD: Aby wejść na serwer FTP:"))) << describe(boxes.last()).toStdString();
+  boxes.answer(plat::IDOK);
+  form->pol2->click();
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.boxes()[0].text, boxes.boxes()[1].text);
+}
+
+}  // namespace
