@@ -12,69 +12,9 @@
 
 namespace {
 
-// Commands whose handler comes with a feature that is built elsewhere (some already reach an
-// empty handler or an empty dialog of that feature): one row per item, the feature named in
-// words. A row goes when its feature is in.
-const std::map<std::string, const char*> kLater = {
-    // menu_servery
-    {"nowy2", "server entry dialogs"},
-    {"Edycjadanychserwera1", "server entry dialogs"},
-    {"exp", "export and import"},
-    {"ftp_drukuj", "printing of the server list"},
-    {"Adresy_nowy1", "address book"},
-    {"Adresy_edytuj1", "address book"},
-    // menu_pliki
-    {"wyslij_n_sesja", "separate session"},
-    {"wlasciwosci2", "local file properties"},
-    // menu_help
-    {"Licencja", "help and about"},
-    {"klawisze", "help and about"},
-    {"OdwiedstronWWW1", "help and about"},
-    {"pomoc1", "help and about"},
-    {"Oprogramie1", "help and about"},
-    // menu_ftp
-    {"sciagnij_n_s", "separate session"},
-    {"usun_pl1", "remote commands"},
-    {"nowy_kat1", "remote commands"},
-    {"Wicej1", "remote commands"},
-    {"otworz_plik_ftp", "remote commands"},
-    {"ftp_wszystkie", "remote commands"},
-    {"wlacz_bufor", "download queue"},
-    {"edycja_bufor", "download queue"},
-    {"bufor_zaznacz_all", "download queue"},
-    {"usun_bufor", "download queue"},
-    {"wlasciwosci", "remote commands"},
-    // menu_ftp_2
-    {"MenuItem2", "separate session"},
-    {"MenuItem4", "remote commands"},
-    {"MenuItem7", "remote commands"},
-    {"MenuItem8", "remote commands"},
-    {"MenuItem10", "remote commands"},
-    {"MenuItem12", "remote commands"},
-    {"MenuItem16", "download queue"},
-    {"MenuItem17", "download queue"},
-    {"MenuItem19", "download queue"},
-    {"MenuItem21", "download queue"},
-    {"MenuItem25", "remote commands"},
-    // Menu_tray
-    {"Oprogramie2", "tray and keyboard"},
-    {"Pomoc2", "tray and keyboard"},
-    {"Tray_zamknij", "tray and keyboard"},
-    {"mail_www", "address book"},
-    // buttons
-    {"SpeedButton1", "search"},
-    {"stop", "remote commands"},
-    {"dynamik", "ad-hoc connection"},
-    {"statystyka", "address book"},
-    {"siec", "network folder chooser"},
-    {"litery_lokal", "letter case"},
-    {"zamien", "letter case"},
-    {"komenda", "remote commands"},
-    {"n_serwer", "remote commands"},
-    {"n_dir", "remote commands"},
-    {"usun_ftp", "remote commands"},
-    {"run_ftp", "remote commands"},
-};
+// Commands whose handler comes with a feature still to come: one row per item, the feature named
+// in words. A row goes when its feature is in; every feature is in now.
+const std::map<std::string, const char*> kLater = {};
 
 // QObject::receivers is protected; a member pointer taken in a subclass reaches it.
 struct SignalPeek : QObject {
