@@ -203,6 +203,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() { releaseComponents(); }
 
 void TForm1::releaseComponents() {
+  // The key filter hears the whole application: it goes before the window it looks into.
+  delete findChild<QObject*>(QStringLiteral("keyPreview"), Qt::FindDirectChildrenOnly);
   // The remote list's rows go before its widget does: nothing may hear the widget empty itself.
   if (l3) l3->model()->disconnect(this);
   // The client may report its disconnection while it goes; nothing of this window hears it then.

@@ -58,6 +58,7 @@ class KeyPreview : public QObject {
 
 void TForm1::bindKeyboard() {
   auto* preview = new KeyPreview(this);
+  preview->setObjectName(QStringLiteral("keyPreview"));  // released first by releaseComponents
   qApp->installEventFilter(preview);
   szukaj->installEventFilter(preview);
   connect(pliki, &QAbstractItemView::clicked, this, [this] { plikiClick(); });

@@ -1,6 +1,9 @@
 #include "LogList.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 #include <QTimerEvent>
 
 QColor logLineColour(const QString& line, bool inViewer) {
@@ -88,5 +91,7 @@ void TLogDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
 }
 
 QSize TLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width() > 0 ? option.rect.width() : 100, TLogList::ItemHeight);
+  // The design height, or as high as the font needs (one pixel of the text's inset included).
+  const int height = std::max(TLogList::ItemHeight, QFontMetrics(option.font).height() + 1);
+  return QSize(option.rect.width() > 0 ? option.rect.width() : 100, height);
 }

@@ -1,6 +1,7 @@
 // The log list (colours, line limit, plain text) and the log viewer (header, colours, save as
 // rich text, print, font, clear).
 #include <QFile>
+#include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -49,6 +50,26 @@ TEST(LogList, EmptiesItselfPastTheLineLimit) {
   EXPECT_EQ(list.count(), 1);
   EXPECT_EQ(list.item(0), QStringLiteral("next"));
   EXPECT_EQ(list.currentRow(), 0);
+}
+
+// Rows are uniform and as high as the font needs, never lower than the design height.
+TEST(LogList, RowsAreAsHighAsTheFontNeeds) {
+  TLogList list;
+  list.resize(400, 200);
+  list.addLine(QStringLiteral("Recv: 220 Ready"));
+  list.addLine(QStringLiteral("Sent user anonymous"));
+  for (int px : {9, 13, 20, 28}) {
+    QFont f = list.font();
+    f.setPixelSize(px);
+    f.setBold(true);
+    list.setFont(f);
+    list.doItemsLayout();
+    const int need = QFontMetrics(f).height();
+    const QRect r0 = list.visualRect(list.model()->index(0, 0));
+    const QRect r1 = list.visualRect(list.model()->index(1, 0));
+    EXPECT_GE(r0.height(), std::max(need, TLogList::ItemHeight)) << px;
+    EXPECT_EQ(r0.height(), r1.height()) << px;
+  }
 }
 
 namespace {
