@@ -383,6 +383,18 @@ class TForm1 : public QMainWindow {
   bool work_shown_ = false;    // the first event of the running transfer has been shown
   bool work_pending_ = false;  // counted since the last refresh
 
+  // ---- Event pumps of a running batch: one rhythm of kProgressRefreshMs across all its files,
+  // so a batch of small files neither pumps nor repaints once per file.
+ public:
+  // "Let waiting messages run" inside a batch: pumps when kProgressRefreshMs have passed since
+  // the last pump of the batch (the first call of a batch always pumps).
+  void pumpBatchEvents();
+
+ private:
+  bool batchPumpDue(std::int64_t now) const;
+  static constexpr std::int64_t kNeverPumped = INT64_MIN;
+  std::int64_t events_pumped_at_ = kNeverPumped;
+
  public:
 
   // ---- Protocol client events

@@ -173,7 +173,7 @@ void TForm1::w_plikClick() {
     }
     const bool sent = uploadOne(folder, file, serial, ftp);
     if (plat::terminated()) return;
-    processMessages();
+    pumpBatchEvents();
     if (plat::terminated()) return;
     if (!sent) {
       uploadFailedBox();
@@ -439,6 +439,7 @@ void TForm1::Button2Click() {
   processMessages();
   if (plat::terminated()) return;
   progress_batch_ = true;
+  events_pumped_at_ = kNeverPumped;
   if (Form13) {
     Form13->ShowForBatch();
     Form13->komunikat->setText(pl ? QStringLiteral("Wysyłanie plików. Proszę Czekać...")

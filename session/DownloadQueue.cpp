@@ -348,7 +348,7 @@ void TForm1::S_bufor() {
       if (windowOpen) progressBatchClose();
       windowOpen = false;
     }
-    processMessages();
+    pumpBatchEvents();
     if (plat::terminated()) return;
   }
   const bool alive = batchSessionAlive(serial, ftp);

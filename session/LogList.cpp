@@ -26,16 +26,21 @@ QVariant TLogModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-void TLogModel::append(const QString& line) {
-  const int row = int(lines_.size());
-  beginInsertRows({}, row, row);
-  lines_.append(line);
+void TLogModel::append(const QString& line) { lines_.append(line); }
+
+bool TLogModel::publish() {
+  const int total = int(lines_.size());
+  if (shown_ >= total) return false;
+  beginInsertRows({}, shown_, total - 1);
+  shown_ = total;
   endInsertRows();
+  return true;
 }
 
 void TLogModel::clear() {
   beginResetModel();
   lines_.clear();
+  shown_ = 0;
   endResetModel();
 }
 
@@ -53,29 +58,50 @@ TLogList::TLogList(QWidget* parent) : QListView(parent), model_(new TLogModel(th
 }
 
 void TLogList::addLine(const QString& line) {
-  if (model_->rowCount() > LineLimit) model_->clear();
+  if (count() > LineLimit) clear();
   model_->append(line);
+  scheduleFlush();
 }
 
 void TLogList::addLineSelected(const QString& line) {
   addLine(line);
-  // Selecting is cheap; scrolling to the end is coalesced so a burst of lines costs one scroll.
-  setCurrentIndex(model_->index(model_->rowCount() - 1));
-  if (!scrollPending_) {
-    scrollPending_ = true;
-    scrollTimer_ = startTimer(0);
-  }
+  selectPending_ = true;
 }
 
-void TLogList::timerEvent(QTimerEvent* e) {
-  if (e->timerId() != scrollTimer_) return QListView::timerEvent(e);
-  killTimer(scrollTimer_);
-  scrollTimer_ = 0;
-  scrollPending_ = false;
+// Every change of the view (insertion, selection, layout) costs about as much for one line as
+// for a thousand: the lines of one burst reach it together, at the next event pump.
+void TLogList::scheduleFlush() {
+  if (!flushTimer_) flushTimer_ = startTimer(0);
+}
+
+void TLogList::flush() {
+  if (flushTimer_) {
+    killTimer(flushTimer_);
+    flushTimer_ = 0;
+  }
+  model_->publish();
+  if (!selectPending_) return;
+  selectPending_ = false;
+  if (model_->rowCount() == 0) return;
+  setCurrentIndex(model_->index(model_->rowCount() - 1));
   scrollToBottom();
 }
 
-void TLogList::clear() { model_->clear(); }
+void TLogList::doItemsLayout() {
+  // Laid out with every line it holds, so row geometry never misses a waiting line.
+  model_->publish();
+  QListView::doItemsLayout();
+}
+
+void TLogList::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != flushTimer_) return QListView::timerEvent(e);
+  flush();
+}
+
+void TLogList::clear() {
+  selectPending_ = false;
+  model_->clear();
+}
 
 void memo1DrawItem(QPainter* p, const QRect& rect, const QString& text, bool selected, const QPalette& palette,
                    const QFont& font) {

@@ -1,7 +1,8 @@
 #pragma once
 // The protocol log list: plain text lines, each drawn in the colour its first nine characters
-// choose. Appends are cheap (a flat model, uniform 13-pixel rows, batched layout), so a long
-// session never slows down.
+// choose. Appends are cheap: a line is stored at once, while the view hears of the lines added
+// since the last event pump in one insertion, and selects and scrolls to the last one once, at the
+// next pump (a flat model, uniform 13-pixel rows, batched layout). A long session never slows down.
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
@@ -15,14 +16,20 @@ class TLogModel : public QAbstractListModel {
   Q_OBJECT
  public:
   using QAbstractListModel::QAbstractListModel;
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+  // The rows the view has been told of; lines stored after them wait for publish().
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
   QVariant data(const QModelIndex& index, int role) const override;
+  // Stores the line; the view hears of it at the next publish().
   void append(const QString& line);
+  // Tells the view of the waiting lines in one insertion. False when none was waiting.
+  bool publish();
   void clear();
+  // Every line, those still waiting included.
   const QStringList& lines() const { return lines_; }
 
  private:
   QStringList lines_;
+  int shown_ = 0;
 };
 
 class TLogList : public QListView {
@@ -34,7 +41,7 @@ class TLogList : public QListView {
 
   explicit TLogList(QWidget* parent = nullptr);
 
-  int count() const { return model_->rowCount(); }
+  int count() const { return int(model_->lines().size()); }
   QString item(int i) const { return model_->lines().value(i); }
   const QStringList& lines() const { return model_->lines(); }
   // Applies the line limit, then adds the line.
@@ -42,15 +49,21 @@ class TLogList : public QListView {
   // addLine and select the new line (the list scrolls to it).
   void addLineSelected(const QString& line);
   void clear();
-  int currentRow() const { return currentIndex().row(); }
+  // The selected row; a line added selected counts as selected before the view shows it.
+  int currentRow() const { return selectPending_ ? count() - 1 : currentIndex().row(); }
+  // Shows the waiting lines now, selecting and scrolling to the last one when it was added so.
+  void flush();
+  void doItemsLayout() override;
 
  protected:
   void timerEvent(QTimerEvent* e) override;
 
  private:
+  void scheduleFlush();
+
   TLogModel* model_ = nullptr;
-  int scrollTimer_ = 0;
-  bool scrollPending_ = false;
+  int flushTimer_ = 0;
+  bool selectPending_ = false;
 };
 
 // Draws one log line of memo1: the row filled with the brush (selection colour when selected),

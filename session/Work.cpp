@@ -1,6 +1,7 @@
 // Work events of the client's data connections: the gauge, speed, kilobytes, status text and
 // tray hint. Per chunk only the counting runs; what is shown follows at most every
-// kProgressRefreshMs, and at the first and the last event of each transfer.
+// kProgressRefreshMs, and at the first and the last event of each transfer. Inside a batch the
+// events are pumped on one rhythm across its files (pumpBatchEvents), not once per file.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,7 +53,19 @@ void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
     work_pending_ = true;
     return;
   }
-  refreshWork(now, true);
+  // The first event of each transfer is shown; inside a batch events run on the batch's rhythm.
+  refreshWork(now, !progress_batch_ || batchPumpDue(now));
+}
+
+bool TForm1::batchPumpDue(std::int64_t now) const {
+  return events_pumped_at_ == kNeverPumped || now - events_pumped_at_ >= kProgressRefreshMs;
+}
+
+void TForm1::pumpBatchEvents() {
+  const std::int64_t now = plat::clock().nowMs();
+  if (!batchPumpDue(now)) return;
+  events_pumped_at_ = now;
+  QCoreApplication::processEvents();
 }
 
 void TForm1::refreshWork(std::int64_t now, bool pump) {
@@ -68,6 +81,7 @@ void TForm1::refreshWork(std::int64_t now, bool pump) {
     if (Form13) Form13->sped->setText(speedPrefix(work_mode_, en) + speedText(speed));
   }
   if (pump) {
+    events_pumped_at_ = now;
     // The abort button, "W tle" and the options work through this.
     QCoreApplication::processEvents();
     if (plat::terminated()) return;

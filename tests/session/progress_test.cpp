@@ -306,6 +306,56 @@ TEST_F(Progress, DisplayFollowsAtMostEvery50MsAndAtFirstAndLastEvent) {
   QCoreApplication::processEvents();
 }
 
+// Inside a batch the 50 ms rhythm runs across its files: a transfer that begins within 50 ms of
+// the last pump shows its figures but lets no events run; each transfer's last figures still
+// show at its end.
+TEST_F(Progress, BatchPumpsOnOneRhythmAcrossItsFiles) {
+  open();
+  form->batch_count = 3;
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  const auto file = [this](std::int64_t bytes) {
+    form->expected_size = bytes;
+    form->FTPWorkBegin(nullptr, wmRead, 0);
+    form->FTPWork(nullptr, wmRead, bytes);
+    form->FTPWorkEnd(nullptr, wmRead);
+  };
+  armPumpProbe();
+  file(1024);  // the batch's first event: events run
+  EXPECT_EQ(pumped, 1);
+  armPumpProbe();
+  clock.advance(20);
+  file(2048);
+  clock.advance(20);
+  file(3072);
+  form->pumpBatchEvents();
+  EXPECT_EQ(pumped, 1);  // 40 ms since the last pump: none
+  EXPECT_EQ(win->Progressbar1->Max(), 3072);
+  EXPECT_EQ(win->Progressbar1->Position(), 3072);
+  clock.advance(10);
+  file(4096);  // 50 ms: the next pump is due
+  EXPECT_EQ(pumped, 2);
+  EXPECT_EQ(win->Progressbar1->Position(), 4096);
+  armPumpProbe();
+  clock.advance(10);
+  form->pumpBatchEvents();
+  EXPECT_EQ(pumped, 2);
+  clock.advance(40);
+  form->pumpBatchEvents();
+  EXPECT_EQ(pumped, 3);
+  form->progressBatchClose();
+
+  // A new batch starts its rhythm afresh; outside a batch each transfer's first event pumps.
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  armPumpProbe();
+  file(10);
+  EXPECT_EQ(pumped, 4);
+  form->progressBatchClose();
+  armPumpProbe();
+  file(20);
+  EXPECT_EQ(pumped, 5);
+  QCoreApplication::processEvents();
+}
+
 // ---- Abort
 
 TEST_F(Progress, AbortInsideATransferStopsItReenablesAndCloses) {
