@@ -22,9 +22,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -296,6 +298,46 @@ struct Window {
     return secs;
   }
 
+  // "Przerwij" queued from another thread `afterMs` into a download batch, as a mouse click waits
+  // for the next event pump: milliseconds until its handler ran and until the batch ended
+  // (-1 when the batch ended first), and the local files there at the end. Pressed during a
+  // transfer it cuts that file and the batch goes on; pressed between two it stops the batch.
+  struct Abort {
+    double toHandlerMs = -1, toEndMs = -1;
+    int arrived = 0;
+  };
+  Abort abortDownload(const fs::path& out, int files, int afterMs) {
+    Abort a;
+    fs::create_directories(out);
+    if (!form->katalog->setDirectory(q(out))) throw std::runtime_error("cannot open " + out.string());
+    form->l3->selectAll();
+    if (int(form->selectedRemoteRows().size()) != files) throw std::runtime_error("the remote list lacks rows");
+    std::atomic<int64_t> queued{0}, handled{0};
+    QPushButton* button = progress->anuluj;
+    std::thread presser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+      queued = Clock::now().time_since_epoch().count();
+      QMetaObject::invokeMethod(
+          button,
+          [&, button] {
+            handled = Clock::now().time_since_epoch().count();
+            button->click();
+          },
+          Qt::QueuedConnection);
+    });
+    form->s_plikClick();
+    const int64_t end = Clock::now().time_since_epoch().count();
+    presser.join();
+    QCoreApplication::processEvents();  // a press that came after the end
+    const auto ms = [](int64_t from, int64_t to) { return double(to - from) / 1e6; };
+    if (handled && handled <= end) {
+      a.toHandlerMs = ms(queued, handled);
+      a.toEndMs = ms(queued, end);
+    }
+    for (const auto& e : fs::directory_iterator(out)) a.arrived += e.is_regular_file() ? 1 : 0;
+    return a;
+  }
+
   double upload(const fs::path& source, const std::string& remoteDir, const fs::path& remoteBack, int files) {
     form->FTP->MakeDirectory(remoteDir);
     form->ChageDir(QString::fromStdString(remoteDir));
@@ -399,6 +441,17 @@ int main(int argc, char** argv) {
     if (upload) {
       printLine("Orbeline upload batch (w_plikClick)", orbUp, files, peers ? &lftpUp : nullptr, 1.0);
       if (peers) printLine("lftp mput, one session", lftpUp, files, &lftpUp, 0);
+    }
+    for (int run = 0; run < 3; ++run) {
+      const fs::path out = local / ("abort" + std::to_string(run));
+      const Window::Abort a = window.abortDownload(out, files, 100 + 60 * run);
+      if (a.toHandlerMs < 0)
+        std::printf("  Przerwij: the batch ended before the press\n");
+      else
+        std::printf("  Przerwij in the download batch: handled %.1f ms after the press (goal: within 100 ms); "
+                    "the batch ended %.1f ms after it with %d of %d local files\n",
+                    a.toHandlerMs, a.toEndMs, a.arrived, files);
+      fs::remove_all(out);
     }
     std::printf("  log list at the end: %d lines, row %d selected, last \"%s\"\n", window.form->memo1->count(),
                 window.form->memo1->currentRow(),
