@@ -285,11 +285,16 @@ struct Window {
     form->ChageDir(q(remoteDir));
   }
 
-  double download(const fs::path& out, int files) {
+  // A fresh local folder opened and every remote row selected.
+  void prepareDownload(const fs::path& out, int files) {
     fs::create_directories(out);
     if (!form->katalog->setDirectory(q(out))) throw std::runtime_error("cannot open " + out.string());
     form->l3->selectAll();
     if (int(form->selectedRemoteRows().size()) != files) throw std::runtime_error("the remote list lacks rows");
+  }
+
+  double download(const fs::path& out, int files) {
+    prepareDownload(out, files);
     syncDisk();
     const auto t0 = Clock::now();
     form->s_plikClick();
@@ -308,10 +313,7 @@ struct Window {
   };
   Abort abortDownload(const fs::path& out, int files, int afterMs) {
     Abort a;
-    fs::create_directories(out);
-    if (!form->katalog->setDirectory(q(out))) throw std::runtime_error("cannot open " + out.string());
-    form->l3->selectAll();
-    if (int(form->selectedRemoteRows().size()) != files) throw std::runtime_error("the remote list lacks rows");
+    prepareDownload(out, files);
     std::atomic<int64_t> queued{0}, handled{0};
     QPushButton* button = progress->anuluj;
     std::thread presser([&] {
