@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <QTimerEvent>
@@ -50,6 +51,12 @@ TLogList::TLogList(QWidget* parent) : QListView(parent), model_(new TLogModel(th
   setUniformItemSizes(true);
   setLayoutMode(QListView::Batched);
   setBatchSize(2000);
+  // A batched layout grows the scroll range batch by batch: a list scrolled to its last line
+  // stays there until the user scrolls it elsewhere.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+    if (followEnd_) verticalScrollBar()->setValue(max);
+  });
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { followEnd_ = false; });
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   QPalette pal = palette();
@@ -84,6 +91,7 @@ void TLogList::flush() {
   selectPending_ = false;
   if (model_->rowCount() == 0) return;
   setCurrentIndex(model_->index(model_->rowCount() - 1));
+  followEnd_ = true;
   scrollToBottom();
 }
 

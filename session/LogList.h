@@ -64,6 +64,7 @@ class TLogList : public QListView {
   TLogModel* model_ = nullptr;
   int flushTimer_ = 0;
   bool selectPending_ = false;
+  bool followEnd_ = false;  // scrolled to the last line by a selected line, not moved since
 };
 
 // Draws one log line of memo1: the row filled with the brush (selection colour when selected),

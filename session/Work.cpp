@@ -53,8 +53,9 @@ void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
     work_pending_ = true;
     return;
   }
-  // The first event of each transfer is shown; inside a batch events run on the batch's rhythm.
-  refreshWork(now, !progress_batch_ || batchPumpDue(now));
+  // The first event of each transfer is shown; inside a batch events run on the batch's rhythm,
+  // also once a failed file has closed its progress window.
+  refreshWork(now, !(progress_batch_ || batch_active_) || batchPumpDue(now));
 }
 
 bool TForm1::batchPumpDue(std::int64_t now) const {

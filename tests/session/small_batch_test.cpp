@@ -2,6 +2,7 @@
 // the log list and the progress window follow on the event pumps; the log list takes the lines
 // of one pump in one insertion and one selection, and ends with its last line shown and selected.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -152,6 +153,18 @@ TEST(LogListBursts, OneInsertionAndOneSelectionPerPump) {
   EXPECT_EQ(inserted.count(), 2);
   EXPECT_EQ(log.currentIndex().row(), 500);
   EXPECT_EQ(log.currentRow(), 500);
+  // A burst larger than one layout batch still ends scrolled to its last line.
+  for (int i = 0; i < 5000; ++i) log.addLineSelected(QStringLiteral("Sent: NOOP %1<EOL>").arg(i));
+  const auto lastVisible = [&log] {
+    const QRect r = log.visualRect(log.model()->index(log.model()->rowCount() - 1, 0));
+    return r.isValid() && log.viewport()->rect().contains(r);
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (!(log.model()->rowCount() == log.count() && lastVisible()) && waited.elapsed() < 5000)
+    QCoreApplication::processEvents();
+  EXPECT_TRUE(lastVisible());
+  expectLastLineShownAndSelected(log);
   // Emptying drops what was waiting too.
   log.addLineSelected(QStringLiteral("waiting"));
   log.clear();
