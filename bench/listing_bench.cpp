@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   for (const std::string& line : listing) rows.push_back(orb::makeListingRow(line));
   const double parseMs = ms(t);
   std::size_t named = 0;
-  for (const orb::ListingRow& r : rows) named += r.entry.name.empty() ? 0 : 1;
+  for (const orb::ListingRow& r : rows) named += r.name().empty() ? 0 : 1;
   std::printf("parse: %d lines in %.1f ms (%zu named)\n", kLines, parseMs, named);
 
   TForm1 form;
@@ -158,13 +158,12 @@ int main(int argc, char** argv) {
   // The sorted rows in the order sorting their captions as texts gives, each showing its own row.
   {
     std::vector<QString> expected;
-    for (const orb::ListingRow& r : form.remoteRows()) expected.push_back(orb::showServerBytes(r.entry.name));
+    for (const orb::ListingRow& r : form.remoteRows()) expected.push_back(orb::showServerBytes(r.name()));
     std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     bool same = int(expected.size()) == form.l3->topLevelItemCount();
     for (int i = 0; same && i < form.l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form.l3->topLevelItem(i);
-      same = item->text(0) == expected[size_t(i)] && form.remoteRow(item) &&
-             item->text(0) == orb::showServerBytes(form.remoteRow(item)->entry.name);
+      same = form.l3->text(i, 0) == expected[size_t(i)] && form.remoteRow(i) &&
+             form.l3->text(i, 0) == orb::showServerBytes(form.remoteRow(i)->name());
     }
     std::printf("sorted order: %s\n", same ? "as the captions sort" : "WRONG");
   }

@@ -90,7 +90,7 @@ std::string_view restFrom(std::string_view line, size_t pos) {
 }
 
 // Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
-bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
+bool parseDos(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.size() < 2 || !isDosDate(text(0))) return false;
   size_t third = 2;
@@ -113,12 +113,15 @@ bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
   }
   size_t p = t[third].end;
   while (p < line.size() && line[p] == ' ') ++p;
-  e.name = std::string(restFrom(line, p));
+  if (p < line.size()) {
+    e.nameBegin = std::uint32_t(p);
+    e.nameLength = std::uint32_t(line.size() - p);
+  }
   return true;
 }
 
 // Size, month, day, time or year: the first such run of columns after the permissions.
-void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
+void parseUnix(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.empty()) return;
   for (size_t i = 1; i + 3 < t.size(); ++i) {
@@ -131,33 +134,52 @@ void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
     e.isLink = kind == 'l';
     e.size = parseSize(size);
     // Exactly one blank separates the name: leading blanks belong to it.
-    e.name = std::string(restFrom(line, t[i + 3].end + 1));
+    const size_t begin = t[i + 3].end + 1;
+    if (begin >= line.size()) return;
+    std::string_view name = line.substr(begin);
     if (e.isLink) {
-      const size_t arrow = e.name.find(" -> ");
-      if (arrow != std::string::npos) {
-        e.linkTarget = e.name.substr(arrow + 4);
-        e.name.resize(arrow);
+      const size_t arrow = name.find(" -> ");
+      if (arrow != std::string_view::npos) {
+        e.hasLinkTarget = true;
+        e.linkBegin = std::uint32_t(begin + arrow + 4);
+        e.linkLength = std::uint32_t(name.size() - arrow - 4);
+        name = name.substr(0, arrow);
       }
     }
+    e.nameBegin = std::uint32_t(begin);
+    e.nameLength = std::uint32_t(name.size());
     return;
   }
 }
 
 }  // namespace
 
-ListingEntry parseListingLine(std::string_view line) {
+ListingFields parseListingFields(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  ListingEntry e;
+  ListingFields e;
   const Tokens t = tokenize(line);
   if (parseDos(line, t, e)) return e;
-  e = ListingEntry();
+  e = ListingFields();
   parseUnix(line, t, e);
+  return e;
+}
+
+ListingEntry parseListingLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  const ListingFields f = parseListingFields(line);
+  ListingEntry e;
+  e.name = std::string(line.substr(f.nameBegin, f.nameLength));
+  e.isDirectory = f.isDirectory;
+  e.isLink = f.isLink;
+  e.dosStyle = f.dosStyle;
+  e.size = f.size;
+  if (f.hasLinkTarget) e.linkTarget = std::string(line.substr(f.linkBegin, f.linkLength));
   return e;
 }
 
 ListingRow makeListingRow(std::string raw) {
   ListingRow row;
-  row.entry = parseListingLine(raw);
+  row.entry = parseListingFields(raw);
   row.raw = std::move(raw);
   return row;
 }

@@ -138,7 +138,7 @@ void TForm1::Wicej1Click() {
   QStringList lines;
   const int n = ListBox1->count();
   lines.reserve(n);
-  for (int i = 0; i < n; ++i) lines << ListBox1->item(i)->text();
+  for (int i = 0; i < n; ++i) lines << ListBox1->text(i);
   Form16->fill(sessionHost(), lines);
   execModal(Form16);
 }
