@@ -263,6 +263,12 @@ int main(int argc, char** argv) {
     if (a == "--round" && i + 2 < argc) return windowRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     if (a == "--details") withDetails = true;
+    if (a == "--serve" && i + 1 < argc) {  // a server alone, for profiling one round
+      ServerProcess server(std::atoi(argv[i + 1]));
+      std::printf("%d\n", server.port);
+      std::fflush(stdout);
+      ::pause();
+    }
   }
   if (withDetails) return details(argc, argv);
   if (::access("/usr/bin/lftp", X_OK) != 0) {

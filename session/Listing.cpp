@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <cstring>
 
 #include "TextFile.h"
 
@@ -37,13 +38,16 @@ struct Tokens {
 
 Tokens tokenize(std::string_view line) {
   Tokens out;
-  size_t i = 0;
-  while (i < line.size() && out.count < Tokens::Limit) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    const size_t b = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    out.at[out.count++] = {b, i};
+  const char* const base = line.data();
+  const char* p = base;
+  const char* const end = base + line.size();
+  while (p < end && out.count < Tokens::Limit) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end) break;
+    const char* blank = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
+    if (!blank) blank = end;
+    out.at[out.count++] = {size_t(p - base), size_t(blank - base)};
+    p = blank;
   }
   return out;
 }
@@ -77,6 +81,10 @@ bool isAmPm(std::string_view s) {
 
 std::int64_t parseSize(std::string_view s) {
   std::int64_t v = 0;
+  if (s.size() <= 18) {  // cannot overflow
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+  }
   for (char c : s) {
     const int d = c - '0';
     if (v > (INT64_MAX - d) / 10) return -1;
@@ -186,10 +194,21 @@ ListingRow makeListingRow(std::string raw) {
 
 namespace {
 
+// The first CR or LF from `from`; npos when none.
+size_t findBreak(const std::string& s, size_t from) {
+  if (from >= s.size()) return std::string::npos;
+  const char* const begin = s.data() + from;
+  const size_t n = s.size() - from;
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', n));
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', cr ? size_t(cr - begin) : n));
+  const char* first = lf ? lf : cr;
+  return first ? size_t(first - s.data()) : std::string::npos;
+}
+
 void splitInto(std::vector<std::string>& out, const std::string& chunk) {
   size_t b = 0;
   while (b <= chunk.size()) {
-    size_t e = chunk.find_first_of("\r\n", b);
+    size_t e = findBreak(chunk, b);
     if (e == std::string::npos) e = chunk.size();
     if (e > b) out.emplace_back(chunk, b, e - b);
     if (e == chunk.size()) break;
@@ -211,7 +230,7 @@ std::vector<std::string> splitListingLines(std::vector<std::string>&& received) 
   out.reserve(received.size());
   for (std::string& chunk : received) {
     if (chunk.empty()) continue;
-    if (chunk.find_first_of("\r\n") == std::string::npos)
+    if (findBreak(chunk, 0) == std::string::npos)
       out.push_back(std::move(chunk));
     else
       splitInto(out, chunk);
