@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 
 #include "TextFile.h"
@@ -226,6 +227,10 @@ std::vector<std::string> splitListingLines(const std::vector<std::string>& recei
 }
 
 std::vector<std::string> splitListingLines(std::vector<std::string>&& received) {
+  // Pieces that are one line each already (as the client's split gives them) stay where they are.
+  if (std::none_of(received.begin(), received.end(),
+                   [](const std::string& chunk) { return chunk.empty() || findBreak(chunk, 0) != std::string::npos; }))
+    return std::move(received);
   std::vector<std::string> out;
   out.reserve(received.size());
   for (std::string& chunk : received) {
