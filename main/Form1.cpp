@@ -462,8 +462,7 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Splitter3->setControl(ftp_lista);
   Splitter3->hide();
 
-  l3 = named(new QTreeWidget(panel_ftp), "l3");
-  l3->setColumnCount(2);
+  l3 = named(new TRemoteList(panel_ftp), "l3");
   l3->setHeaderLabels({QStringLiteral("Zasoby serwera FTP"), QStringLiteral("Atrybuty")});
   l3->setColumnWidth(0, 350);
   l3->setColumnWidth(1, 90);
@@ -479,7 +478,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   status_ftp->addPanel(QStringLiteral("Plików/katalogów na FTP:"), 50);
 
   ListBox2 = hiddenList(panel_ftp, "ListBox2");
-  ListBox1 = hiddenList(panel_ftp, "ListBox1");
+  ListBox1 = named(new TRawLines(panel_ftp), "ListBox1");
+  ListBox1->hide();
   lista_bufor = hiddenList(panel_ftp, "lista_bufor");
   lista_bufor2 = hiddenList(panel_ftp, "lista_bufor2");
   lista_bufor3 = hiddenList(panel_ftp, "lista_bufor3");

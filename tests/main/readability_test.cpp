@@ -44,12 +44,13 @@ void expectWholeTexts(TForm1* form, const char* when) {
               << b->objectName().toStdString() << " overlaps " << o->objectName().toStdString();
     }
   }
-  for (QTreeWidget* view : {form->ftp_lista, form->l3}) {
+  for (QTreeView* view : std::initializer_list<QTreeView*>{form->ftp_lista, form->l3}) {
     QHeaderView* h = view->header();
     // The last section stretches to the edge; those before it keep their width.
     for (int c = 0; c + 1 < h->count(); ++c)
       EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
-          << view->objectName().toStdString() << " \"" << view->headerItem()->text(c).toStdString() << "\"";
+          << view->objectName().toStdString() << " \""
+          << view->model()->headerData(c, Qt::Horizontal).toString().toStdString() << "\"";
   }
   for (auto* bar : form->findChildren<TStatusBar*>()) {
     const QFontMetrics fm = bar->fontMetrics();
