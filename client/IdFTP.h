@@ -121,8 +121,10 @@ class TIdFTP : public TIdTCPClient {
   // sent with no transfer running); it is read before the next command. When it does not come
   // in time the session is out of step and is disconnected.
   int OwedReplyTimeoutMs = 10000;
-  // Receive and send buffer of every data connection: the largest chunk moved at once.
-  static constexpr int DataBufferSize = 32768;
+  // Receive and send buffer of every data connection: the largest chunk moved at once. Received
+  // data is gathered to this size before each write to the destination, and files are sent in
+  // blocks of it: each write to a file, and each send, has a fixed cost.
+  static constexpr int DataBufferSize = 1 << 20;
   // Replies still owed on the control connection (read before the next command).
   int OwedReplies() const { return owedReplies_ + owedCommandReply_; }
   // Ceiling of one listing.
