@@ -52,6 +52,12 @@ class Rounds {
  public:
   void add(const std::string& name, std::function<void()> run, std::function<void()> prepare = {},
            std::function<void()> check = {}) {
+    // BENCH_ONLY=name,name runs only those (a diagnosis; the lines of the others are then empty).
+    if (const char* only = std::getenv("BENCH_ONLY"))
+      if (("," + std::string(only) + ",").find("," + name + ",") == std::string::npos) {
+        seconds_[name];
+        return;
+      }
     contenders_.push_back({name, std::move(run), std::move(prepare), std::move(check)});
   }
   // Round r runs every contender once, starting with contender r mod n, so slow drifts of the
@@ -65,6 +71,7 @@ class Rounds {
         const auto t0 = std::chrono::steady_clock::now();
         c.run();
         seconds_[c.name].push_back(secondsSince(t0));
+        if (std::getenv("BENCH_VERBOSE")) std::fprintf(stderr, "round %d %-10s %.3f s\n", r, c.name.c_str(), seconds_[c.name].back());
         if (c.check) c.check();
       }
   }

@@ -189,9 +189,9 @@ struct AtDataEnd {
   int64_t atNs = 0;
 };
 
-void watchDataEnd(TForm1& form, AtDataEnd& end) {
-  auto handler = form.FTP->OnWorkEnd;
-  form.FTP->OnWorkEnd = [&end, handler](TIdComponent* c, TWorkMode m) {
+void watchDataEnd(TIdFTP& ftp, AtDataEnd& end) {
+  auto handler = ftp.OnWorkEnd;
+  ftp.OnWorkEnd = [&end, handler](TIdComponent* c, TWorkMode m) {
     end.atNs = nowNs();
     end.shown = Form13 && Form13->isVisible();
     if (handler) handler(c, m);  // it shows the last figures
@@ -206,7 +206,7 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
   Window w(server, local);
   TForm1& form = w.form;
   AtDataEnd end;
-  watchDataEnd(form, end);
+  watchDataEnd(*form.FTP, end);
   const double mib = double(size) / double(MiB);
   const fs::path src = root / "big.bin", got = local / "big.bin";
   const auto fresh = [](const fs::path& p) {
@@ -236,6 +236,21 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
         windowShown = windowShown && end.shown;
         gaugeFull = gaugeFull && end.gauge == size;
       });
+  // The client call alone, no window: shows what the batch and its window add.
+  down.add(
+      "client",
+      [&] {
+        TIdFTP ftp;
+        ftp.Host = "127.0.0.1";
+        ftp.Port = server.port();
+        ftp.User = server.user();
+        ftp.Password = server.password();
+        ftp.Passive = true;
+        ftp.ConnectAndLogin();
+        ftp.DownloadToFile("big.bin", got.string(), true);
+        ftp.QuitSession();
+      },
+      fresh(got), [&] { expectSize(got, size, "the client"); });
   down.add("curl", [&] { bench::runProgram({"curl", "-s", "-S", "-o", got.string(), server.url("big.bin")}); },
            fresh(got), [&] { expectSize(got, size, "curl"); });
   down.add("lftp", [&] { bench::runProgram({"lftp", "-c", lftpOpen(server) + "get big.bin -o " + got.string()}); },
@@ -244,13 +259,15 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
   fs::remove(got);
 
   const auto limit = down.rate("limit", mib), orb = down.rate("Orbeline", mib), curl = down.rate("curl", mib),
-             lftp = down.rate("lftp", mib);
+             lftp = down.rate("lftp", mib), client = down.rate("client", mib);
   const auto& faster = curl.median >= lftp.median ? curl : lftp;
   const char* fasterName = curl.median >= lftp.median ? "curl" : "lftp";
   std::printf("%.0f MiB download from proftpd into a file, %d interleaved rounds:\n", mib, rounds);
   bench::printLine("limit (sendfile, recv+write 1 MiB)", limit, "MiB/s", "ratio to limit", 1.0, "(the reference)");
   bench::printLine("curl", curl, "MiB/s", "ratio to limit", curl.median / limit.median, "(a peer)");
   bench::printLine("lftp", lftp, "MiB/s", "ratio to limit", lftp.median / limit.median, "(a peer)");
+  bench::printLine("TIdFTP call alone, no window", client, "MiB/s", "ratio to limit", client.median / limit.median,
+                   "(a part of the batch)");
   bench::printLine("Orbeline batch, progress window", orb, "MiB/s", "ratio to limit", orb.median / limit.median,
                    bench::goalText(orb.median / limit.median, 0.80));
   bench::printLine(std::string("Orbeline batch / ") + fasterName, orb, "MiB/s", "ratio to peer",
