@@ -1,15 +1,26 @@
-// Prints how long a 100,000-line listing takes to parse, and to show in the main window's remote
-// list (directory change, the client's split as the bytes arrive, parse, rows, sorted rebuild),
-// with the memory it adds; then a 2,000,000-line listing (the client's ceiling) with its peak.
+// The listing of 1,000,000 and of 100,000 lines as the user gets it: the main window connects to
+// a local FTP server and lists the start directory into l3 and ListBox1. Each round runs in a
+// fresh process and gives the time until the rows are shown and the peak memory above the empty
+// window; lftp lists the same directory from the same server into /dev/null in between (its
+// peak resident size from wait4). Figures are medians and bests of interleaved rounds.
+// With --details: parse, sorted rebuild, select all, the listing viewer and the 2,000,000-line
+// ceiling, in this process.
+// Usage: listing_bench [--rounds N] [--details]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QTextEdit>
 #include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -21,6 +32,9 @@
 #include "Form1.h"
 #include "IdFTP.h"
 #include "Listing.h"
+#include "ScriptedFtpServer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -111,10 +125,214 @@ long heapKb() {
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// A server in a child process serving `lines` lines for every LIST; its port comes back.
+struct ServerProcess {
+  pid_t pid = -1;
+  int port = 0;
+  explicit ServerProcess(int lines) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      std::string listing;
+      for (int i = 0; i < lines; ++i) listing += listingLine(i, lines) + "\r\n";
+      ScriptedFtpServer server;
+      server.scriptLogin();
+      server.passive();
+      ScriptedFtpServer::Transfer t;
+      t.data = std::move(listing);
+      server.onTransfer("list", t);
+      const int p = server.port();
+      if (::write(fds[1], &p, sizeof p) != sizeof p) ::_exit(1);
+      ::close(fds[1]);
+      for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    if (::read(fds[0], &port, sizeof port) != sizeof port) std::abort();
+    ::close(fds[0]);
+  }
+  ~ServerProcess() {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+struct Figure {
+  double ms = 0;
+  double mb = 0;  // peak memory: above the empty window for Orbeline, whole process for lftp
+};
+
+// Runs argv, its stdout into `out` (nullptr: /dev/null); the wall time and its peak resident size.
+Figure runChild(std::vector<std::string> args, std::string* out) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) std::abort();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (out)
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  QElapsedTimer t;
+  t.start();
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+    if (out) out->append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  struct rusage ru {};
+  ::wait4(pid, &status, 0, &ru);
+  Figure f;
+  f.ms = ms(t);
+  f.mb = double(ru.ru_maxrss) / 1024.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
+    std::exit(1);
+  }
+  return f;
+}
+
+// One round of the window: an empty main window, then connect and list as the user does.
+int windowRound(int argc, char** argv, int port, int lines) {
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  plat::setProgramFolder(folder.path());
+  // konf.dat: passive mode on, the rest as a fresh installation has it.
+  {
+    std::ofstream konf((folder.path() + QStringLiteral("/konf.dat")).toStdString(), std::ios::binary);
+    konf << "0\r\n1\r\n1\r\n1\r\n1\r\n-2147483624\r\n0\r\n1\r\n0\r\n0\r\n";
+  }
+  ::alarm(300);  // a box nobody answers would hold the round forever
+  TForm1 form;
+  form.resize(1000, 700);
+  form.show();
+  form.FTpServer->setText(QStringLiteral("127.0.0.1"));
+  form.edit_port->setText(QString::number(port));
+  form.UserID->setText(QStringLiteral("bench"));
+  form.Password2->setText(QStringLiteral("bench"));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  malloc_trim(0);
+  const long before = residentKb();
+  resetPeakResident();
+  QElapsedTimer t;
+  t.start();
+  form.pol2Click();
+  QCoreApplication::processEvents();
+  const double shown = ms(t);
+  const long peak = statusKb("VmHWM:");
+  if (form.l3->topLevelItemCount() != lines || form.ListBox1->count() != lines) {
+    std::fprintf(stderr, "shown %d rows and %d lines of %d\n", form.l3->topLevelItemCount(), form.ListBox1->count(), lines);
+    return 1;
+  }
+  std::printf("%.3f %.3f\n", shown, double(peak - before) / 1024.0);
+  std::fflush(stdout);
+  plat::setProgramFolder(QString());
+  ::_exit(0);  // the figures are out; tearing 1,000,000 rows down is not part of them
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+int details(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int rounds = 5;
+  bool withDetails = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--round" && i + 2 < argc) return windowRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+    if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    if (a == "--details") withDetails = true;
+    if (a == "--serve" && i + 1 < argc) {  // a server alone, for profiling one round
+      ServerProcess server(std::atoi(argv[i + 1]));
+      std::printf("%d\n", server.port);
+      std::fflush(stdout);
+      ::pause();
+    }
+  }
+  if (withDetails) return details(argc, argv);
+  if (::access("/usr/bin/lftp", X_OK) != 0) {
+    std::fprintf(stderr, "lftp is missing: run bench/install-peers.sh\n");
+    return 1;
+  }
+  struct Size {
+    int lines;
+    const char* label;
+    double goalMs;
+    double goalMb;  // 0: none
+    std::unique_ptr<ServerProcess> server;
+    std::vector<double> ms, mb, lftpMs, lftpMb;
+  };
+  Size sizes[] = {{1000000, "1,000,000", 2000, 250, nullptr, {}, {}, {}, {}},
+                  {100000, "100,000", 300, 0, nullptr, {}, {}, {}, {}}};
+  for (Size& s : sizes) s.server = std::make_unique<ServerProcess>(s.lines);
+  const std::string self = "/proc/self/exe";
+  char exe[4096];
+  const ssize_t len = ::readlink(self.c_str(), exe, sizeof exe - 1);
+  if (len <= 0) return 1;
+  exe[len] = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (Size& s : sizes) {
+      ::sync();
+      std::string out;
+      runChild({exe, "--round", std::to_string(s.server->port), std::to_string(s.lines)}, &out);
+      double shown = 0, mb = 0;
+      if (std::sscanf(out.c_str(), "%lf %lf", &shown, &mb) != 2) return 1;
+      s.ms.push_back(shown);
+      s.mb.push_back(mb);
+      ::sync();
+      const Figure peer = runChild({"/usr/bin/lftp", "-c",
+                                    "set ftp:ssl-allow no; set ftp:prefer-epsv no; set net:max-retries 1; "
+                                    "set cmd:interactive no; open -u bench,bench -p " +
+                                        std::to_string(s.server->port) + " 127.0.0.1; ls"},
+                                   nullptr);
+      s.lftpMs.push_back(peer.ms);
+      s.lftpMb.push_back(peer.mb);
+    }
+  }
+  std::printf("%d rounds, interleaved; Orbeline: connect and list until shown in l3 and ListBox1, memory is the peak "
+              "above the empty window; lftp: ls into /dev/null, memory is its whole peak\n",
+              rounds);
+  for (const Size& s : sizes) {
+    const double m = median(s.ms), peer = median(s.lftpMs);
+    std::printf("%s lines shown: median %.0f ms, best %.0f ms; lftp median %.0f ms, best %.0f ms; ratio %.2f of "
+                "lftp's time; goal under %.0f ms: %s\n",
+                s.label, m, best(s.ms), peer, best(s.lftpMs), m / peer, s.goalMs, m < s.goalMs ? "met" : "NOT met");
+    const double mb = median(s.mb), peerMb = median(s.lftpMb);
+    std::printf("%s lines memory: median +%.0f MB, best +%.0f MB; lftp peak median %.0f MB, best %.0f MB; ratio "
+                "%.2f of lftp's; goal %s\n",
+                s.label, mb, best(s.mb), peerMb, best(s.lftpMb), mb / peerMb,
+                s.goalMb > 0 ? (std::string("under ") + std::to_string(int(s.goalMb)) + " MB: " +
+                                (mb < s.goalMb ? "met" : "NOT met"))
+                                   .c_str()
+                             : "none");
+  }
+  return 0;
+}
+
+namespace {
+
+int details(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
   plat::setProgramFolder(folder.path());
@@ -127,7 +345,7 @@ int main(int argc, char** argv) {
   for (const std::string& line : listing) rows.push_back(orb::makeListingRow(line));
   const double parseMs = ms(t);
   std::size_t named = 0;
-  for (const orb::ListingRow& r : rows) named += r.entry.name.empty() ? 0 : 1;
+  for (const orb::ListingRow& r : rows) named += r.name().empty() ? 0 : 1;
   std::printf("parse: %d lines in %.1f ms (%zu named)\n", kLines, parseMs, named);
 
   TForm1 form;
@@ -158,13 +376,12 @@ int main(int argc, char** argv) {
   // The sorted rows in the order sorting their captions as texts gives, each showing its own row.
   {
     std::vector<QString> expected;
-    for (const orb::ListingRow& r : form.remoteRows()) expected.push_back(orb::showServerBytes(r.entry.name));
+    for (const orb::ListingRow& r : form.remoteRows()) expected.push_back(orb::showServerBytes(r.name()));
     std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     bool same = int(expected.size()) == form.l3->topLevelItemCount();
     for (int i = 0; same && i < form.l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form.l3->topLevelItem(i);
-      same = item->text(0) == expected[size_t(i)] && form.remoteRow(item) &&
-             item->text(0) == orb::showServerBytes(form.remoteRow(item)->entry.name);
+      same = form.l3->text(i, 0) == expected[size_t(i)] && form.remoteRow(i) &&
+             form.l3->text(i, 0) == orb::showServerBytes(form.remoteRow(i)->name());
     }
     std::printf("sorted order: %s\n", same ? "as the captions sort" : "WRONG");
   }
@@ -226,3 +443,5 @@ int main(int argc, char** argv) {
   plat::setProgramFolder(QString());
   return 0;
 }
+
+}  // namespace

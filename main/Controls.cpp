@@ -1,7 +1,12 @@
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QTreeView>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -87,7 +92,91 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* e) {
   emit moved(position());
 }
 
+void fitHeaderSections(QTreeView* view) {
+  QHeaderView* h = view->header();
+  for (int c = 0; c + 1 < h->count(); ++c)
+    if (h->sectionSize(c) < h->sectionSizeHint(c)) h->resizeSection(c, h->sectionSizeHint(c));
+}
+
+namespace {
+
+// A status panel as assistive technology sees it: static text with the panel's text and place.
+class StatusPanelAccessible : public QAccessibleInterface {
+ public:
+  StatusPanelAccessible(TStatusBar* bar, int index) : bar_(bar), index_(index) {}
+  bool isValid() const override { return bar_ && index_ < bar_->panelCount(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    return bar_ && (t == QAccessible::Name || t == QAccessible::Value) ? bar_->panelText(index_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!bar_) return {};
+    const QRect r = bar_->panelRect(index_);
+    return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.readOnly = true;
+    s.invisible = !bar_ || !bar_->isVisible();
+    return s;
+  }
+
+ private:
+  QPointer<TStatusBar> bar_;
+  int index_;
+};
+
+class StatusBarAccessible : public QAccessibleWidget {
+ public:
+  explicit StatusBarAccessible(TStatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+  ~StatusBarAccessible() override {
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+  int childCount() const override { return bar()->panelCount(); }
+  QAccessibleInterface* child(int i) const override {
+    if (i < 0 || i >= childCount()) return nullptr;
+    while (ids_.size() <= i) {
+      auto* panel = new StatusPanelAccessible(bar(), int(ids_.size()));
+      ids_.push_back(QAccessible::registerAccessibleInterface(panel));
+    }
+    return QAccessible::accessibleInterface(ids_[i]);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    for (int i = 0; i < ids_.size(); ++i)
+      if (QAccessible::accessibleInterface(ids_[i]) == c) return i;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint p = bar()->mapFromGlobal(QPoint(x, y));
+    for (int i = 0; i < childCount(); ++i)
+      if (bar()->panelRect(i).contains(p)) return child(i);
+    return nullptr;
+  }
+
+ private:
+  TStatusBar* bar() const { return static_cast<TStatusBar*>(widget()); }
+  mutable QVector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* statusBarAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String("TStatusBar"))
+    if (auto* bar = qobject_cast<TStatusBar*>(object)) return new StatusBarAccessible(bar);
+  return nullptr;
+}
+
+}  // namespace
+
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+  static const bool installed = (QAccessible::installFactory(statusBarAccessible), true);
+  (void)installed;
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -103,8 +192,14 @@ QString TStatusBar::panelText(int i) const {
 
 void TStatusBar::setPanelText(int i, const QString& text) {
   if (i < 0 || i >= panels_.size()) return;
+  if (panels_[i].text == text) return;
   panels_[i].text = text;
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    changed.setChild(i);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 int TStatusBar::panelWidth(int i) const {
@@ -113,6 +208,19 @@ int TStatusBar::panelWidth(int i) const {
 
 Qt::Alignment TStatusBar::panelAlignment(int i) const {
   return i >= 0 && i < panels_.size() ? panels_[i].alignment : Qt::Alignment();
+}
+
+int TStatusBar::drawnWidth(int i) const {
+  // Frame and text margins of a panel: 2 between panels, 3 on each side of the text.
+  return std::max(panels_[i].width, fontMetrics().horizontalAdvance(panels_[i].text) + 8);
+}
+
+QRect TStatusBar::panelRect(int i) const {
+  if (i < 0 || i >= panels_.size()) return {};
+  int x = 0;
+  for (int j = 0; j < i; ++j) x += drawnWidth(j);
+  const bool last = i == panels_.size() - 1;
+  return {x, 0, last ? std::max(drawnWidth(i), width() - x) : drawnWidth(i), height()};
 }
 
 QSize TStatusBar::sizeHint() const {
@@ -126,7 +234,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
   int x = 0;
   for (int i = 0; i < panels_.size(); ++i) {
     const bool last = i == panels_.size() - 1;
-    const int w = last ? std::max(panels_[i].width, width() - x) : panels_[i].width;
+    const int w = last ? std::max(drawnWidth(i), width() - x) : drawnWidth(i);
     const QRect r(x, 0, w - 2, height());
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(r.adjusted(0, 1, 0, -2));
@@ -149,6 +257,61 @@ void TToolButton::setMarked(bool on) {
   if (marked_ == on) return;
   marked_ = on;
   update();
+}
+
+TStripLayout::TStripLayout(QWidget* parent, int spacing) : QLayout(parent) {
+  setSpacing(spacing);
+  setContentsMargins(1, 1, 1, 1);
+}
+
+TStripLayout::~TStripLayout() { qDeleteAll(items_); }
+
+void TStripLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+
+QLayoutItem* TStripLayout::itemAt(int i) const { return i >= 0 && i < items_.size() ? items_[i] : nullptr; }
+
+QLayoutItem* TStripLayout::takeAt(int i) { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+
+QSize TStripLayout::sizeHint() const {
+  int w = 0, h = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    if (w > 0) w += spacing();
+    w += item->sizeHint().width();
+    h = std::max(h, item->sizeHint().height());
+  }
+  const QMargins m = contentsMargins();
+  return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+QSize TStripLayout::minimumSize() const { return {0, sizeHint().height()}; }
+
+void TStripLayout::setGeometry(const QRect& r) {
+  QLayout::setGeometry(r);
+  const QRect inner = r.marginsRemoved(contentsMargins());
+  int x = inner.left();
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    const int w = item->sizeHint().width();
+    item->setGeometry(QRect(x, inner.top(), w, inner.height()));
+    x += w + spacing();
+  }
+}
+
+void TToolButton::setCompact(bool on) {
+  compact_ = on;
+  updateGeometry();
+}
+
+QSize TToolButton::sizeHint() const {
+  QSize s = QToolButton::sizeHint();
+  if (compact_) s.setWidth(std::max(fontMetrics().horizontalAdvance(text()) + 4, 12));
+  return s;
+}
+
+QSize TToolButton::minimumSizeHint() const {
+  if (!compact_) return QToolButton::minimumSizeHint();
+  return sizeHint();
 }
 
 void TToolButton::paintEvent(QPaintEvent* e) {

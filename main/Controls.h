@@ -1,6 +1,7 @@
 #pragma once
 // Small controls of the main window: a captioned panel, a splitter bar that resizes the control
 // before it, a status bar with indexed panels, and a tool button with a marked state.
+#include <QLayout>
 #include <QFrame>
 #include <QString>
 #include <QToolButton>
@@ -70,6 +71,10 @@ class TSplitter : public QFrame {
 void setControlWidth(QWidget* w, int width);
 void setControlHeight(QWidget* w, int height);
 
+class QTreeView;
+// Widens each column but the last (which stretches) to its header's whole text.
+void fitHeaderSections(QTreeView* view);
+
 // Status bar of separate panels, each with its text, width and alignment; the last panel takes
 // what is left.
 class TStatusBar : public QWidget {
@@ -85,6 +90,9 @@ class TStatusBar : public QWidget {
   void setPanelText(int i, const QString& text);
   int panelWidth(int i) const;
   Qt::Alignment panelAlignment(int i) const;
+  // Where panel i is drawn: its width, or its text's when that is wider, so no text is cut; the
+  // last panel takes what is left. Empty for an index outside the bar.
+  QRect panelRect(int i) const;
 
   QSize sizeHint() const override;
 
@@ -97,7 +105,27 @@ class TStatusBar : public QWidget {
     int width;
     Qt::Alignment alignment;
   };
+  int drawnWidth(int i) const;
   QVector<Panel> panels_;
+};
+
+// Lays its widgets out left to right at their preferred widths, full height, like controls
+// aligned to the left of a panel: a strip narrower than its widgets clips the last ones rather
+// than squeezing every one of them, and it asks its parent for no minimum width.
+class TStripLayout : public QLayout {
+ public:
+  explicit TStripLayout(QWidget* parent, int spacing = 1);
+  ~TStripLayout() override;
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int i) const override;
+  QLayoutItem* takeAt(int i) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  void setGeometry(const QRect& r) override;
+
+ private:
+  QList<QLayoutItem*> items_;
 };
 
 // Speed or tool button. A marked button is drawn in its indeterminate (pressed-in) state.
@@ -107,10 +135,15 @@ class TToolButton : public QToolButton {
   explicit TToolButton(QWidget* parent = nullptr);
   bool marked() const { return marked_; }
   void setMarked(bool on);
+  // A compact button is as wide as its text and a small margin, for the narrow button strips.
+  void setCompact(bool on);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
   bool marked_ = false;
+  bool compact_ = false;
 };

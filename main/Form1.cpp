@@ -365,9 +365,7 @@ void TForm1::buildLocalPanel(QWidget* parent) {
   auto* filesColumn = new QVBoxLayout;
   Panel7 = named(new TPanel(Panel4), "Panel7");
   Panel7->setMinimumHeight(22);
-  auto* bar = new QHBoxLayout(Panel7);
-  bar->setContentsMargins(1, 1, 1, 1);
-  bar->setSpacing(1);
+  auto* bar = new TStripLayout(Panel7);
   // Their hints stay Polish in both languages.
   filtr = speedButton(Panel7, "filtr", QStringLiteral("*.*"), QStringLiteral("Filtruj pliki wg maski"));
   ran2 = speedButton(Panel7, "ran2", QStringLiteral("F4"), QStringLiteral("Otwórz plik /Uruchom program [F4]"));
@@ -375,9 +373,13 @@ void TForm1::buildLocalPanel(QWidget* parent) {
   SpeedButton2 = speedButton(Panel7, "SpeedButton2", QStringLiteral("Del"), QStringLiteral("Usuń pliki lokanle [Del]"));
   wyslij_pliki = speedButton(Panel7, "wyslij_pliki", QStringLiteral("F6"), QStringLiteral("Wyślij pliki na serwer FTP [F6]"));
   litery_lokal = speedButton(Panel7, "litery_lokal", QStringLiteral("Aa"), QStringLiteral("Zmień wielkość liter w plikach"));
-  for (TToolButton* b : {filtr, ran2, SpeedButton3, SpeedButton2, wyslij_pliki, litery_lokal}) bar->addWidget(b);
-  bar->addStretch(1);
+  for (TToolButton* b : {filtr, ran2, SpeedButton3, SpeedButton2, wyslij_pliki, litery_lokal}) {
+    b->setCompact(true);
+    bar->addWidget(b);
+  }
   pliki = named(new TFileListBox(Panel4), "pliki");
+  // Collapsed, the file pane gives all of its narrow strip to the category buttons.
+  pliki->setMinimumWidth(1);
   status_lokal = makeStatusBar(Panel4, "status_lokal");
   status_lokal->addPanel(QStringLiteral("Plików:"), 50);
   filesColumn->addWidget(Panel7);
@@ -395,9 +397,11 @@ void TForm1::buildLocalPanel(QWidget* parent) {
   for (int i = 0; i < 9; ++i) {
     *buttons[i] = speedButton(ToolBar2, names[i], QString::fromLatin1(captions[i]),
                               QStringLiteral("Kategoria: ") + orb::categoryName(i));
+    (*buttons[i])->setCompact(true);
     cats->addWidget(*buttons[i]);
   }
   kont = speedButton(ToolBar2, "kont", QStringLiteral("<<<"));
+  kont->setCompact(true);
   kont->setMouseTracking(true);
   kont->installEventFilter(this);
   cats->addWidget(kont);
@@ -447,6 +451,7 @@ void TForm1::buildRightPanel(QWidget* parent) {
   ftp_lista->setColumnWidth(0, 265);
   ftp_lista->setColumnWidth(1, 95);
   ftp_lista->setColumnWidth(2, 90);
+  fitHeaderSections(ftp_lista);
   ftp_lista->setRootIsDecorated(false);
   ftp_lista->setSelectionMode(QAbstractItemView::SingleSelection);
   ftp_lista->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -457,8 +462,7 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Splitter3->setControl(ftp_lista);
   Splitter3->hide();
 
-  l3 = named(new QTreeWidget(panel_ftp), "l3");
-  l3->setColumnCount(2);
+  l3 = named(new TRemoteList(panel_ftp), "l3");
   l3->setHeaderLabels({QStringLiteral("Zasoby serwera FTP"), QStringLiteral("Atrybuty")});
   l3->setColumnWidth(0, 350);
   l3->setColumnWidth(1, 90);
@@ -474,7 +478,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   status_ftp->addPanel(QStringLiteral("Plików/katalogów na FTP:"), 50);
 
   ListBox2 = hiddenList(panel_ftp, "ListBox2");
-  ListBox1 = hiddenList(panel_ftp, "ListBox1");
+  ListBox1 = named(new TRawLines(panel_ftp), "ListBox1");
+  ListBox1->hide();
   lista_bufor = hiddenList(panel_ftp, "lista_bufor");
   lista_bufor2 = hiddenList(panel_ftp, "lista_bufor2");
   lista_bufor3 = hiddenList(panel_ftp, "lista_bufor3");
@@ -718,6 +723,8 @@ void TForm1::listy_serwerow2() {
 void TForm1::jezyk_pol() {
   plat::setUiLanguagePolish(true);
   applyTexts(this, TextSet::Polish);
+  fitHeaderSections(ftp_lista);
+  fitHeaderSections(l3);
   StatusBar1->setPanelText(1, datePanelText(TextSet::Polish));
   StatusBar1->setPanelText(2, QStringLiteral("Kategoria:"));
   setShowHints(true);
@@ -726,6 +733,8 @@ void TForm1::jezyk_pol() {
 void TForm1::jezyk_ang() {
   plat::setUiLanguagePolish(false);
   applyTexts(this, TextSet::English);
+  fitHeaderSections(ftp_lista);
+  fitHeaderSections(l3);
   StatusBar1->setPanelText(1, datePanelText(TextSet::English));
 }
 
@@ -748,9 +757,11 @@ void TForm1::Splitter1Moved(int position) { saved_panel_width = position; }
 void TForm1::kontClick() {
   if (kont->text() == QLatin1String("<<<")) {
     setControlWidth(Panel6, 15);
-    // Splitter2 sits right beside the narrowed folder pane.
-    setControlWidth(Panel2, Panel6->width() + 35);
     kont->setText(QStringLiteral(">>>"));
+    // Splitter2 sits right beside the narrowed folder pane; the strip left of 35 pixels widens
+    // where the font needs more for the category buttons' captions.
+    const int strip = Splitter2->width() + Panel4->minimumSizeHint().width();
+    setControlWidth(Panel2, Panel6->width() + std::max(35, strip));
     ftp_lista->setColumnWidth(0, 495);
     ftp_lista->setColumnWidth(2, 120);
     l3->setColumnWidth(0, 620);
@@ -763,6 +774,8 @@ void TForm1::kontClick() {
     l3->setColumnWidth(0, 350);
   }
   l3->setColumnWidth(1, 90);
+  fitHeaderSections(ftp_lista);
+  fitHeaderSections(l3);
 }
 
 void TForm1::kontMouseMove() {

@@ -20,6 +20,7 @@
 #include "IdFTP.h"
 #include "IdLogDebug.h"
 #include "Listing.h"
+#include "RemoteListView.h"
 #include "ServerDirectory.h"
 #include "Powiekszenie.h"
 #include "Power.h"
@@ -121,10 +122,10 @@ class TForm1 : public QMainWindow {
   QCheckBox* szukaj_cale = nullptr;
   QTreeWidget* ftp_lista = nullptr;
   TSplitter* Splitter3 = nullptr;
-  QTreeWidget* l3 = nullptr;
+  TRemoteList* l3 = nullptr;
   TStatusBar* status_ftp = nullptr;
   QListWidget* ListBox2 = nullptr;
-  QListWidget* ListBox1 = nullptr;
+  TRawLines* ListBox1 = nullptr;
   QListWidget* lista_bufor = nullptr;
   QListWidget* lista_bufor2 = nullptr;
   QListWidget* lista_bufor3 = nullptr;
@@ -153,7 +154,7 @@ class TForm1 : public QMainWindow {
   QAction* menuItem(const QString& name) const;
 
   // ---- Fields
-  QTreeWidgetItem* current_item = nullptr;
+  int current_item = -1;  // a row of l3
   bool all_servers_view = false;
   bool hidden_in_tray = false;
   std::int32_t batch_count = 0;
@@ -263,16 +264,16 @@ class TForm1 : public QMainWindow {
   // The binding survives sorting and filtering; batches take a snapshot of the rows they act on.
   TToolButton* Cofnij = nullptr;
   TToolButton* filtr2 = nullptr;
-  // The row's raw line and parsed entry; nullptr for an item that is not a bound l3 row.
-  const orb::ListingRow* remoteRow(const QTreeWidgetItem* item) const;
+  // The raw line and parsed entry of row `row` of l3 (as l3 shows it); nullptr when out of range.
+  const orb::ListingRow* remoteRow(int row) const;
   // Copies of the selected rows' bindings, in the order l3 shows them.
   std::vector<orb::ListingRow> selectedRemoteRows() const;
   // The whole last listing, in the server's order.
-  const std::vector<orb::ListingRow>& remoteRows() const { return remote_rows_; }
+  const std::vector<orb::ListingRow>& remoteRows() const;
   // The current remote directory as the last PWD sent it.
   const std::string& currentRemoteDir() const { return current_remote_dir_; }
-  // Icon of a row: 0 directory, 1 anything else.
-  static int ImageIndex(const QTreeWidgetItem* item);
+  // Icon of row `row` of l3: 0 directory, 1 anything else; -1 when out of range.
+  int ImageIndex(int row) const;
   // Caption of a raw line: its parsed name, shown decoded.
   QString filtruj(const std::string& line) const;
   void GetNameFromDirLine(const std::string& line, bool& isDirectory, std::string& name) const;
@@ -295,13 +296,11 @@ class TForm1 : public QMainWindow {
   // `reached` receives the PWD answer once there is one.
   void listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached);
   void showListing(std::vector<orb::ListingRow> rows);
-  QTreeWidgetItem* newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file);
   void focusFirstRemoteRow();
-  std::vector<orb::ListingRow> remote_rows_;
+  orb::SharedListing remote_listing_;  // shown by l3 and ListBox1
   std::vector<int> filter_rows_;  // rows of the matches, beside filter_matches
   std::string current_remote_dir_;
   bool remote_sorted_ = false;
-  bool keep_remote_rows_ = false;  // set while l3 is rebuilt from rows that stay
 
  public:
   // ---- Local panel
@@ -625,8 +624,8 @@ class TForm1 : public QMainWindow {
   void zmiana_liter();
   void zmiana_liter2();
   void Wicej1Click();
-  // The first selected row of l3 in list order; nullptr when none.
-  QTreeWidgetItem* firstSelectedRemoteItem() const;
+  // The first selected row of l3 in list order; -1 when none.
+  int firstSelectedRemoteRow() const;
   // Nothing else runs: no batch or deletion, and the client is idle.
   bool remoteCommandsIdle() const;
   // The host of the open session; empty when there is none.

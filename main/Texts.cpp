@@ -151,8 +151,11 @@ void setText(QWidget* window, const TextEntry& e, const QString& text) {
       if (auto* a = window->findChild<QAction*>(name)) a->setText(text);
       return;
     case T::Column:
-      if (auto* tree = window->findChild<QTreeWidget*>(name))
+      if (auto* tree = window->findChild<QTreeWidget*>(name)) {
         if (QTreeWidgetItem* header = tree->headerItem()) header->setText(e.column, text);
+      } else if (auto* view = window->findChild<QTreeView*>(name)) {
+        view->model()->setHeaderData(e.column, Qt::Horizontal, text, Qt::DisplayRole);
+      }
       return;
     case T::Hint:
       if (auto* w = window->findChild<QWidget*>(name)) w->setToolTip(text);

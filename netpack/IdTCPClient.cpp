@@ -100,6 +100,7 @@ void TIdTCPClient::Connect() {
   if (connecting_) throw EIdAlreadyConnected();
   connecting_ = true;
   connectAborted_ = false;
+  opened_ = false;
   struct Reset {
     bool& f;
     ~Reset() { f = false; }

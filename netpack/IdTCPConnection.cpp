@@ -31,6 +31,7 @@ void TIdTCPConnection::Attach(netpack::SocketPtr socket, const std::string& peer
   socket_ = std::move(socket);
   peerAddress_ = peer;
   inbuf_.clear();
+  opened_ = socket_ != nullptr;
 }
 
 std::string TIdTCPConnection::LocalAddress() const {
@@ -70,7 +71,7 @@ void TIdTCPConnection::Disconnect() {
     DoStatus(hsDisconnected);
     if (auto cb = OnDisconnected) cb(this);
   }
-  if (InterceptEnabled && Intercept) Intercept->Disconnect();
+  if (opened_ && InterceptEnabled && Intercept) Intercept->Disconnect();
 }
 
 void TIdTCPConnection::WriteLn(const std::string& text) {

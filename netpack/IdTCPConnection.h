@@ -85,6 +85,9 @@ class TIdTCPConnection : public TIdComponent {
   virtual void AbortPending() {}
 
   netpack::SocketPtr socket_;
+  // A socket was attached since the last connect attempt began; only then does a disconnect
+  // tell the intercept (an attempt that never opened logs no end of a connection).
+  bool opened_ = false;
 
  private:
   void RaiseTooLarge(const char* what);

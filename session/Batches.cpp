@@ -211,7 +211,7 @@ bool TForm1::zaznaczone_sciagnij() {
   for (const orb::ListingRow& row : rows) {
     if (!batchSessionAlive(serial, ftp)) break;
     try {
-      FTP->QueryFileSize(row.entry.name);
+      FTP->QueryFileSize(row.nameBytes());
     } catch (...) {
     }
   }
@@ -222,7 +222,7 @@ void TForm1::s_plikClick() {
   const bool pl = polish();
   std::vector<orb::ListingRow> rows = selectedRemoteRows();
   // A row that names nothing (a "total" line) is no entry to fetch.
-  std::erase_if(rows, [](const orb::ListingRow& r) { return r.entry.name.empty(); });
+  std::erase_if(rows, [](const orb::ListingRow& r) { return r.name().empty(); });
   if (rows.empty() || !FTP->Connected()) {
     plat::dialogs().messageDlg(this,
                                pl ? QStringLiteral("Nie zaznaczono żadnego pliku do ściągnięcia lub nie jesteś połączony "
@@ -241,7 +241,7 @@ void TForm1::s_plikClick() {
   Password2->setText(kopia_haslo->text());
   if (settings[orb::resume_after_break] == 1) {
     QString error;
-    const std::string& first = rows.front().entry.name;
+    const std::string first = rows.front().nameBytes();
     if (!Blad_sciagania(QByteArray(first.data(), qsizetype(first.size())), &error)) {
       if (error.isEmpty())
         error = pl ? QStringLiteral("Nie można zapisać pliku error.dat") : QStringLiteral("Cannot write error.dat");
@@ -261,7 +261,7 @@ void TForm1::s_plikClick() {
   for (const orb::ListingRow& row : rows) {
     if (!batchSessionAlive(serial, ftp)) break;
     try {
-      FTP->QueryFileSize(row.entry.name);
+      FTP->QueryFileSize(row.nameBytes());
     } catch (...) {
     }
   }
@@ -294,7 +294,7 @@ void TForm1::s_plikClick() {
   size_t k = 0;
   for (; k < rows.size(); ++k) {
     if (!batchSessionAlive(serial, ftp) || abortPending) break;
-    const std::string& name = rows[k].entry.name;
+    const std::string name = rows[k].nameBytes();
     const QString shown = orb::showServerBytes(name);
     if (batch_count > 1 && Form13)
       Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
@@ -337,7 +337,7 @@ void TForm1::s_plikClick() {
   }
   const bool alive = batchSessionAlive(serial, ftp);
   // Entries the end of the session left out were not fetched either.
-  for (; k < rows.size(); ++k) failed << orb::showServerBytes(rows[k].entry.name);
+  for (; k < rows.size(); ++k) failed << orb::showServerBytes(rows[k].name());
 
   restoreRemoteCommands();
   processMessages();

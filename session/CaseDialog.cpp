@@ -31,7 +31,7 @@ namespace {
 
 bool english() { return orb::dialogsInEnglish(); }
 
-bool namesEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+bool namesEntry(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
 // Two paths that are one file (a volume that ignores letter case, or links of one file).
 bool sameFile(const QString& a, const QString& b) {
@@ -195,14 +195,13 @@ void TForm1::zmiana_liter() {
   const int count = l3->topLevelItemCount();
   entries.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
-    QTreeWidgetItem* item = l3->topLevelItem(i);
-    const orb::ListingRow* row = remoteRow(item);
-    const bool file = row && ImageIndex(item) != 0 && namesEntry(row->entry.name);
-    entries.push_back({file, file ? row->entry.name : std::string()});
+    const orb::ListingRow* row = remoteRow(i);
+    const bool file = row && !row->entry.isDirectory && namesEntry(row->name());
+    entries.push_back({file, file ? row->nameBytes() : std::string()});
   }
   // Names of the whole last listing, as the renames so far leave them: none is replaced.
   std::unordered_map<std::string, int> taken;
-  for (const orb::ListingRow& r : remote_rows_) ++taken[r.entry.name];
+  for (const orb::ListingRow& r : remoteRows()) ++taken[r.nameBytes()];
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
   batch_active_ = true;

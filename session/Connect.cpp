@@ -131,8 +131,10 @@ void TForm1::enableSessionCommands(bool disconnected) {
 }
 
 void TForm1::pol2Click() {
-  // The client runs a command already and would refuse the connect: nothing changes.
-  if (FTP->Busy()) return;
+  // The client runs a command already and would refuse the connect: nothing changes. Connected
+  // and idle (Enter in the password edit, a double click in the server list), the connect would
+  // fail on the open session and show the disconnected layout over it: nothing changes either.
+  if (FTP->Busy() || FTP->Connected()) return;
   const bool pl = polish();
   if (Password2->text().isEmpty()) {
     memo1->clear();

@@ -137,16 +137,15 @@ void TForm1::removeQueueEntry(int i) {
 }
 
 void TForm1::queueAddStep(int row, bool fromClick) {
-  QTreeWidgetItem* item = row >= 0 && row < l3->topLevelItemCount() ? l3->topLevelItem(row) : nullptr;
-  const orb::ListingRow* bound = remoteRow(item);
+  const orb::ListingRow* bound = remoteRow(row);
   if (!bound) return;
-  queueAdd(orb::ListingRow(*bound), item->text(0), fromClick);
+  queueAdd(orb::ListingRow(*bound), l3->text(row, 0), fromClick);
 }
 
 bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool fromClick) {
   // A row naming nothing, or a directory, is no file to queue; nothing is asked of a client
   // that is busy or running a batch.
-  if (row.entry.name.empty() || row.entry.isDirectory) return false;
+  if (row.name().empty() || row.entry.isDirectory) return false;
   if (batch_active_ || progress_batch_ || FTP->Busy() || !FTP->Connected()) return false;
   std::optional<plat::WaitCursor> wait;
   if (fromClick) wait.emplace();
@@ -158,7 +157,7 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
   try {
     // In binary mode: servers refuse SIZE in the ASCII mode the listing left.
     FTP->SelectTransferType(ftBinary);
-    size = FTP->QueryFileSize(row.entry.name);
+    size = FTP->QueryFileSize(row.nameBytes());
   } catch (...) {
     return false;  // nothing of the file is queued: the lists stay in step
   }
@@ -168,7 +167,7 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
   lista_bufor->addItem(dirText + QLatin1Char('/'));
   lista_bufor2->addItem(caption);
   lista_bufor3->addItem(sizeText);
-  queue_entries_.push_back({dir, row.entry.name, kb});
+  queue_entries_.push_back({dir, row.nameBytes(), kb});
   if (Form21) {
     Form21->addToTotal(kb);
     Form21->ListBox1->addItem(fromClick ? dirText + QLatin1Char('/') + caption : caption);
@@ -188,9 +187,8 @@ void TForm1::bufor_zaznacz_allClick() {
   std::vector<std::pair<orb::ListingRow, QString>> files;
   const int n = l3->topLevelItemCount();
   for (int i = 0; i < n; ++i) {
-    QTreeWidgetItem* item = l3->topLevelItem(i);
-    if (ImageIndex(item) != 1) continue;
-    if (const orb::ListingRow* row = remoteRow(item)) files.emplace_back(*row, item->text(0));
+    if (ImageIndex(i) != 1) continue;
+    if (const orb::ListingRow* row = remoteRow(i)) files.emplace_back(*row, l3->text(i, 0));
   }
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();

@@ -168,7 +168,7 @@ bool TForm1::plikiDragOver(QObject* source) { return source == l3; }
 void TForm1::plikiDragDrop(QObject* source) {
   if (source != l3) return;
   // Only a focused file row starts the download; a focused directory does nothing.
-  if (ImageIndex(l3->currentItem()) == 1) s_plikClick();
+  if (ImageIndex(l3->currentRow()) == 1) s_plikClick();
 }
 
 bool TForm1::ftp_listaDragOver(QObject*) { return false; }

@@ -107,7 +107,7 @@ bool TForm1::Zapisz_n_sesje_ftp() {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   h.localFolder = plat::toNativePath(folder);
   for (const orb::ListingRow& row : selectedRemoteRows())
-    if (!row.entry.name.empty()) h.entries << bytesOf(row.entry.name);
+    if (!row.name().empty()) h.entries << bytesOf(row.nameBytes());
   return handOver(h);
 }
 
@@ -139,10 +139,8 @@ void TForm1::wyslij_n_sesjaClick() {
 
 void TForm1::sciagnij_n_sClick() {
   if (!FTP->Connected() || handoff_running_) return;
-  QTreeWidgetItem* first = nullptr;
-  for (int i = 0; i < l3->topLevelItemCount() && !first; ++i)
-    if (l3->topLevelItem(i)->isSelected()) first = l3->topLevelItem(i);
-  if (!first || ImageIndex(first) == 0) return;
+  const int first = firstSelectedRemoteRow();
+  if (first < 0 || ImageIndex(first) == 0) return;
   const bool pl = polish();
   const auto plain = [this](const QString& text) {
     plat::dialogs().messageDlg(this, text, plat::DlgType::Custom, plat::mbOK);
@@ -156,7 +154,7 @@ void TForm1::sciagnij_n_sClick() {
   const bool selected = zaznaczone_sciagnij();
   if (plat::terminated()) return;
   bool named = false;
-  for (const orb::ListingRow& row : selectedRemoteRows()) named = named || !row.entry.name.empty();
+  for (const orb::ListingRow& row : selectedRemoteRows()) named = named || !row.name().empty();
   if (!selected || !named) {
     plain(nothingSelectedText(pl));
     return;

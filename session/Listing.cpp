@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 #include "TextFile.h"
 
@@ -37,13 +39,16 @@ struct Tokens {
 
 Tokens tokenize(std::string_view line) {
   Tokens out;
-  size_t i = 0;
-  while (i < line.size() && out.count < Tokens::Limit) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    const size_t b = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    out.at[out.count++] = {b, i};
+  const char* const base = line.data();
+  const char* p = base;
+  const char* const end = base + line.size();
+  while (p < end && out.count < Tokens::Limit) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end) break;
+    const char* blank = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
+    if (!blank) blank = end;
+    out.at[out.count++] = {size_t(p - base), size_t(blank - base)};
+    p = blank;
   }
   return out;
 }
@@ -77,6 +82,10 @@ bool isAmPm(std::string_view s) {
 
 std::int64_t parseSize(std::string_view s) {
   std::int64_t v = 0;
+  if (s.size() <= 18) {  // cannot overflow
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+  }
   for (char c : s) {
     const int d = c - '0';
     if (v > (INT64_MAX - d) / 10) return -1;
@@ -90,7 +99,7 @@ std::string_view restFrom(std::string_view line, size_t pos) {
 }
 
 // Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
-bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
+bool parseDos(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.size() < 2 || !isDosDate(text(0))) return false;
   size_t third = 2;
@@ -113,12 +122,15 @@ bool parseDos(std::string_view line, const Tokens& t, ListingEntry& e) {
   }
   size_t p = t[third].end;
   while (p < line.size() && line[p] == ' ') ++p;
-  e.name = std::string(restFrom(line, p));
+  if (p < line.size()) {
+    e.nameBegin = std::uint32_t(p);
+    e.nameLength = std::uint32_t(line.size() - p);
+  }
   return true;
 }
 
 // Size, month, day, time or year: the first such run of columns after the permissions.
-void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
+void parseUnix(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
   if (t.empty()) return;
   for (size_t i = 1; i + 3 < t.size(); ++i) {
@@ -131,43 +143,73 @@ void parseUnix(std::string_view line, const Tokens& t, ListingEntry& e) {
     e.isLink = kind == 'l';
     e.size = parseSize(size);
     // Exactly one blank separates the name: leading blanks belong to it.
-    e.name = std::string(restFrom(line, t[i + 3].end + 1));
+    const size_t begin = t[i + 3].end + 1;
+    if (begin >= line.size()) return;
+    std::string_view name = line.substr(begin);
     if (e.isLink) {
-      const size_t arrow = e.name.find(" -> ");
-      if (arrow != std::string::npos) {
-        e.linkTarget = e.name.substr(arrow + 4);
-        e.name.resize(arrow);
+      const size_t arrow = name.find(" -> ");
+      if (arrow != std::string_view::npos) {
+        e.hasLinkTarget = true;
+        e.linkBegin = std::uint32_t(begin + arrow + 4);
+        e.linkLength = std::uint32_t(name.size() - arrow - 4);
+        name = name.substr(0, arrow);
       }
     }
+    e.nameBegin = std::uint32_t(begin);
+    e.nameLength = std::uint32_t(name.size());
     return;
   }
 }
 
 }  // namespace
 
-ListingEntry parseListingLine(std::string_view line) {
+ListingFields parseListingFields(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  ListingEntry e;
+  ListingFields e;
   const Tokens t = tokenize(line);
   if (parseDos(line, t, e)) return e;
-  e = ListingEntry();
+  e = ListingFields();
   parseUnix(line, t, e);
+  return e;
+}
+
+ListingEntry parseListingLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  const ListingFields f = parseListingFields(line);
+  ListingEntry e;
+  e.name = std::string(line.substr(f.nameBegin, f.nameLength));
+  e.isDirectory = f.isDirectory;
+  e.isLink = f.isLink;
+  e.dosStyle = f.dosStyle;
+  e.size = f.size;
+  if (f.hasLinkTarget) e.linkTarget = std::string(line.substr(f.linkBegin, f.linkLength));
   return e;
 }
 
 ListingRow makeListingRow(std::string raw) {
   ListingRow row;
-  row.entry = parseListingLine(raw);
+  row.entry = parseListingFields(raw);
   row.raw = std::move(raw);
   return row;
 }
 
 namespace {
 
+// The first CR or LF from `from`; npos when none.
+size_t findBreak(const std::string& s, size_t from) {
+  if (from >= s.size()) return std::string::npos;
+  const char* const begin = s.data() + from;
+  const size_t n = s.size() - from;
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', n));
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', cr ? size_t(cr - begin) : n));
+  const char* first = lf ? lf : cr;
+  return first ? size_t(first - s.data()) : std::string::npos;
+}
+
 void splitInto(std::vector<std::string>& out, const std::string& chunk) {
   size_t b = 0;
   while (b <= chunk.size()) {
-    size_t e = chunk.find_first_of("\r\n", b);
+    size_t e = findBreak(chunk, b);
     if (e == std::string::npos) e = chunk.size();
     if (e > b) out.emplace_back(chunk, b, e - b);
     if (e == chunk.size()) break;
@@ -185,11 +227,15 @@ std::vector<std::string> splitListingLines(const std::vector<std::string>& recei
 }
 
 std::vector<std::string> splitListingLines(std::vector<std::string>&& received) {
+  // Pieces that are one line each already (as the client's split gives them) stay where they are.
+  if (std::none_of(received.begin(), received.end(),
+                   [](const std::string& chunk) { return chunk.empty() || findBreak(chunk, 0) != std::string::npos; }))
+    return std::move(received);
   std::vector<std::string> out;
   out.reserve(received.size());
   for (std::string& chunk : received) {
     if (chunk.empty()) continue;
-    if (chunk.find_first_of("\r\n") == std::string::npos)
+    if (findBreak(chunk, 0) == std::string::npos)
       out.push_back(std::move(chunk));
     else
       splitInto(out, chunk);

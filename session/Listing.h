@@ -28,10 +28,30 @@ struct ListingEntry {
 //       name is all that follows the one blank after the time-or-year column.
 ListingEntry parseListingLine(std::string_view line);
 
+// What a line parses to, its name and link target kept as ranges of the line.
+struct ListingFields {
+  std::int64_t size = -1;
+  std::uint32_t nameBegin = 0;
+  std::uint32_t nameLength = 0;  // 0 when the line names nothing
+  std::uint32_t linkBegin = 0;   // what follows " -> " on a link line
+  std::uint32_t linkLength = 0;
+  bool isDirectory = false;
+  bool isLink = false;
+  bool dosStyle = false;
+  bool hasLinkTarget = false;
+};
+
+ListingFields parseListingFields(std::string_view line);
+
 // A raw listing line together with what it parses to; every remote list row is bound to one.
 struct ListingRow {
   std::string raw;
-  ListingEntry entry;
+  ListingFields entry;
+  std::string_view name() const { return std::string_view(raw).substr(entry.nameBegin, entry.nameLength); }
+  std::string nameBytes() const { return std::string(name()); }
+  std::string_view linkTarget() const {
+    return entry.hasLinkTarget ? std::string_view(raw).substr(entry.linkBegin, entry.linkLength) : std::string_view();
+  }
 };
 
 ListingRow makeListingRow(std::string raw);

@@ -9,8 +9,7 @@
 
 void TForm1::listingTooLargeBox() {
   {
-    // The directory changed: the last listing is not its own. ListBox1 goes first, or its rows
-    // would copy their lines as l3 lets the listing go.
+    // The directory changed: the last listing is not its own.
     const QSignalBlocker block(l3);
     ListBox1->clear();
     l3->clear();

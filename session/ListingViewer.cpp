@@ -45,24 +45,10 @@ TForm16::TForm16(QWidget* owner) : QDialog(owner) {
   zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
   layout->addWidget(bar);
 
-  memo1 = new QTextEdit(this);
-  memo1->setObjectName(QStringLiteral("memo1"));
-  memo1->setAcceptRichText(false);  // pasted text stays plain
-  memo1->setLineWrapMode(QTextEdit::NoWrap);
-  memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  memo1 = orb::viewerEditor(this, "memo1");
   layout->addWidget(memo1, 1);
 
-  menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("menu"));
-  Kopiuj1 = orb::namedMenuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
-  Wklej1 = orb::namedMenuItem(menu, "Wklej1", QStringLiteral("Wklej"));
-  Wytnij1 = orb::namedMenuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
-  menu->addSeparator();
-  Zaznaczwszystko1 = orb::namedMenuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
-  connect(memo1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { menu->popup(memo1->viewport()->mapToGlobal(p)); });
+  menu = orb::editPopup(this, memo1, Kopiuj1, Wklej1, Wytnij1, Zaznaczwszystko1);
 
   connect(zapisz, &QToolButton::clicked, this, &TForm16::zapiszClick);
   connect(drukuj, &QToolButton::clicked, this, &TForm16::drukujClick);
@@ -138,7 +124,7 @@ void TForm1::Wicej1Click() {
   QStringList lines;
   const int n = ListBox1->count();
   lines.reserve(n);
-  for (int i = 0; i < n; ++i) lines << ListBox1->item(i)->text();
+  for (int i = 0; i < n; ++i) lines << ListBox1->text(i);
   Form16->fill(sessionHost(), lines);
   execModal(Form16);
 }

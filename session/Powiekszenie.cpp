@@ -33,24 +33,10 @@ TPowiekszenie::TPowiekszenie(QWidget* parent) : QDialog(parent) {
   zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
   layout->addWidget(bar);
 
-  edytor = new QTextEdit(this);
-  edytor->setObjectName(QStringLiteral("edytor"));
-  edytor->setAcceptRichText(false);
-  edytor->setLineWrapMode(QTextEdit::NoWrap);
-  edytor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  edytor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  edytor->setContextMenuPolicy(Qt::CustomContextMenu);
+  edytor = orb::viewerEditor(this, "edytor");
   layout->addWidget(edytor);
 
-  menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("menu"));
-  Kopiuj1 = orb::namedMenuItem(menu, "Kopiuj1", QStringLiteral("Kopiuj"));
-  Wklej1 = orb::namedMenuItem(menu, "Wklej1", QStringLiteral("Wklej"));
-  Wytnij1 = orb::namedMenuItem(menu, "Wytnij1", QStringLiteral("Wytnij"));
-  menu->addSeparator();
-  Zaznaczwszystko1 = orb::namedMenuItem(menu, "Zaznaczwszystko1", QStringLiteral("Zaznacz wszystko"));
-  connect(edytor, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { menu->popup(edytor->viewport()->mapToGlobal(p)); });
+  menu = orb::editPopup(this, edytor, Kopiuj1, Wklej1, Wytnij1, Zaznaczwszystko1);
 
   connect(zapisz, &QToolButton::clicked, this, &TPowiekszenie::zapiszClick);
   connect(drukuj, &QToolButton::clicked, this, &TPowiekszenie::drukujClick);

@@ -32,7 +32,7 @@ void defaultCursor() { plat::restoreDefaultCursor(); }
 std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
 
 // A row that names an entry a command may act on.
-bool namesEntry(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+bool namesEntry(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
 // Files that start a program when the desktop opens them.
 bool mayRunProgram(const QString& path) {
@@ -60,17 +60,17 @@ bool TForm1::remoteCommandsIdle() const { return !batch_active_ && !FTP->Busy();
 
 QString TForm1::sessionHost() const { return FTP->Connected() ? QString::fromStdString(FTP->Host) : QString(); }
 
-QTreeWidgetItem* TForm1::firstSelectedRemoteItem() const {
+int TForm1::firstSelectedRemoteRow() const {
   int first = -1;
   for (const QItemSelectionRange& r : l3->selectionModel()->selection())
     if (!r.parent().isValid() && (first < 0 || r.top() < first)) first = r.top();
-  return first < 0 ? nullptr : l3->topLevelItem(first);
+  return first;
 }
 
 bool TForm1::remoteNameTaken(const std::string& from, const std::string& to) const {
   if (to == from) return false;
-  for (const orb::ListingRow& r : remote_rows_)
-    if (r.entry.name == to) return true;
+  for (const orb::ListingRow& r : remoteRows())
+    if (r.name() == to) return true;
   return false;
 }
 
@@ -96,7 +96,7 @@ void TForm1::bindRemoteCommands() {
     if (QAction* a = menuItem(QString::fromLatin1(name))) a->setEnabled(false);
   connect(stop, &QToolButton::clicked, this, &TForm1::stopClick);
   connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
-  connect(l3, &QTreeWidget::itemClicked, this, [this] { l3Click(); });
+  connect(l3, &QAbstractItemView::clicked, this, [this] { l3Click(); });
   connect(CurrentDirEdit, &QLineEdit::textChanged, this, &TForm1::CurrentDirEditChange);
 }
 
@@ -154,7 +154,7 @@ void TForm1::usun_katClick() {
   }
   // The entries as they are now: nothing that happens while they go changes what goes.
   std::vector<orb::ListingRow> rows = selectedRemoteRows();
-  std::erase_if(rows, [](const orb::ListingRow& r) { return !namesEntry(r.entry.name); });
+  std::erase_if(rows, [](const orb::ListingRow& r) { return !namesEntry(r.name()); });
   if (!zaznaczone_ftp() || rows.empty()) {
     plat::dialogs().messageDlg(this,
                                pl ? QStringLiteral("Nie zaznaczono żadnego pliku - katalogu na liście do usunięcia")
@@ -278,10 +278,10 @@ void TForm1::l3Click() {
   if (!remoteCommandsIdle()) return;
   l3->setProperty("Tag", 100);
   szukaj->setProperty("Tag", 200);
-  QTreeWidgetItem* item = firstSelectedRemoteItem();
-  if (!item) return;
+  const int item = firstSelectedRemoteRow();
+  if (item < 0) return;
   try {
-    selected_remote_file = item->text(0);
+    selected_remote_file = l3->text(item, 0);
     drag_allowed = true;
     if (!FTP->Connected()) return;
     QAction* properties = menuItem(QStringLiteral("wlasciwosci"));
@@ -299,7 +299,7 @@ void TForm1::l3Click() {
       return;
     }
     // A row that names no file has nothing to open or queue.
-    const bool named = row && namesEntry(row->entry.name);
+    const bool named = row && namesEntry(row->name());
     set(properties, named);
     set(openDir, false);
     const QAction* queueOn = menuItem(QStringLiteral("wlacz_bufor"));
@@ -308,7 +308,7 @@ void TForm1::l3Click() {
     run_ftp->setEnabled(open);
     if (buffer_mode && named) {
       plat::WaitCursor wait;
-      queueAddStep(l3->indexOfTopLevelItem(item), true);
+      queueAddStep(item, true);
     }
   } catch (...) {
   }
@@ -330,9 +330,8 @@ void TForm1::ftp_wszystkieClick() {
   for (int i = 0; i <= n; ++i) {
     bool file = false;
     if (i < n) {
-      QTreeWidgetItem* item = l3->topLevelItem(i);
-      const orb::ListingRow* row = remoteRow(item);
-      file = ImageIndex(item) == 1 && row && namesEntry(row->entry.name);
+      const orb::ListingRow* row = remoteRow(i);
+      file = row && !row->entry.isDirectory && namesEntry(row->name());
     }
     if (file && start < 0) start = i;
     if (!file && start >= 0) {
@@ -351,7 +350,7 @@ void TForm1::n_serwerClick() {
   std::optional<orb::ListingRow> chosen;
   if (FTP->Connected())
     for (orb::ListingRow& r : selectedRemoteRows())
-      if (namesEntry(r.entry.name)) {
+      if (namesEntry(r.name())) {
         chosen = std::move(r);
         break;
       }
@@ -364,7 +363,7 @@ void TForm1::n_serwerClick() {
                                plat::DlgType::Information, plat::mbOK);
     return;
   }
-  const std::string from = chosen->entry.name;
+  const std::string from = chosen->nameBytes();
   const QString shown = orb::showServerBytes(from);
   const QString answer = plat::dialogs().inputBox(
       this, pl ? QStringLiteral("Zmień nazwę katalogu lub pliku") : QStringLiteral("Change directory or file name"),
@@ -493,9 +492,8 @@ void TForm1::wlasciwosciClick() {
     notConnectedBox(this, QStringLiteral("You are not connect for anymore FTP server"));
     return;
   }
-  QTreeWidgetItem* item = firstSelectedRemoteItem();
-  const orb::ListingRow* row = remoteRow(item);
-  if (!row || ImageIndex(item) == 0 || !namesEntry(row->entry.name)) return;
+  const orb::ListingRow* row = remoteRow(firstSelectedRemoteRow());
+  if (!row || row->entry.isDirectory || !namesEntry(row->name())) return;
   if (Form11) execModal(Form11);
 }
 

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -21,150 +20,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Orbeline - FTP");
-
-// The two row icons, shared by every l3 row; let go with the application's objects.
-struct RemoteIcons {
-  QIcon folder, file;
-  bool released = true;
-};
-RemoteIcons& remoteIcons() {
-  static RemoteIcons icons;
-  if (icons.released && QCoreApplication::instance()) {
-    icons.released = false;
-    qAddPostRoutine([] { remoteIcons() = RemoteIcons(); });
-  }
-  return icons;
-}
-
-// An l3 row bound to one row of the listing. Caption, attributes and icon are derived from the
-// bound row when asked for, so 100,000 rows store no strings and no icons of their own; a text
-// or icon set on the item explicitly is kept and shown as usual.
-class RemoteItem : public QTreeWidgetItem {
- public:
-  static constexpr int Type = QTreeWidgetItem::UserType + 102;
-  RemoteItem(const std::vector<orb::ListingRow>* rows, int row, int imageIndex, bool withAttributes)
-      : QTreeWidgetItem(Type), row(row), imageIndex(imageIndex), rows_(rows) {
-    flags_ = withAttributes ? Attributes : 0;
-    const std::string& name = (*rows)[size_t(row)].entry.name;
-    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      flags_ |= AsciiName;
-  }
-  const int row;
-  const int imageIndex;
-
-  QVariant data(int column, int role) const override {
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1) && !(flags_ & ownText(column)))
-      return derivedText(column);
-    if (role == Qt::DecorationRole && column == 0 && !(flags_ & OwnIcon))
-      return imageIndex == 0 ? remoteIcons().folder : remoteIcons().file;
-    return QTreeWidgetItem::data(column, role);
-  }
-
-  void setData(int column, int role, const QVariant& value) override {
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && (column == 0 || column == 1)) flags_ |= ownText(column);
-    if (role == Qt::DecorationRole && column == 0) flags_ |= OwnIcon;
-    QTreeWidgetItem::setData(column, role, value);
-  }
-
-  // By caption, as the text comparison would order them; ASCII names compare as bytes.
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    if (column == 0 && other.type() == Type) {
-      const auto& o = static_cast<const RemoteItem&>(other);
-      if (asciiCaption() && o.asciiCaption()) return *name() < *o.name();
-    }
-    return QTreeWidgetItem::operator<(other);
-  }
-
-  // The caption is the bound name and that name is ASCII: its bytes order as its text does.
-  bool asciiCaption() const { return (flags_ & AsciiName) && !(flags_ & OwnText0) && bound(); }
-  const std::string* name() const {
-    const orb::ListingRow* r = bound();
-    return r ? &r->entry.name : nullptr;
-  }
-
- private:
-  enum : std::uint8_t { OwnText0 = 1, OwnText1 = 2, OwnIcon = 4, Attributes = 8, AsciiName = 16 };
-  static std::uint8_t ownText(int column) { return column == 0 ? OwnText0 : OwnText1; }
-
-  const orb::ListingRow* bound() const {
-    return row >= 0 && size_t(row) < rows_->size() ? &(*rows_)[size_t(row)] : nullptr;
-  }
-  QString derivedText(int column) const {
-    const orb::ListingRow* r = bound();
-    if (!r) return QString();
-    if (column == 0) return orb::showServerBytes(r->entry.name);
-    return flags_ & Attributes ? orb::showServerBytes(std::string_view(r->raw).substr(0, 10)) : QString();
-  }
-
-  const std::vector<orb::ListingRow>* rows_;
-  std::uint8_t flags_ = 0;
-};
-
-// A ListBox1 row: a raw line of the listing, read from the listing's row and shown decoded when
-// asked for. Before those rows go (l3 emptied) it takes a copy of its own.
-class RawLineItem : public QListWidgetItem {
- public:
-  static constexpr int Type = QListWidgetItem::UserType + 102;
-  RawLineItem(const std::vector<orb::ListingRow>* rows, int row) : QListWidgetItem(nullptr, Type), rows_(rows), row_(row) {}
-  QVariant data(int role) const override {
-    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !ownText_) return orb::showServerBytes(raw());
-    return QListWidgetItem::data(role);
-  }
-  void setData(int role, const QVariant& value) override {
-    if (role == Qt::DisplayRole || role == Qt::EditRole) ownText_ = true;
-    QListWidgetItem::setData(role, value);
-  }
-  void keepLine() {
-    if (!rows_) return;
-    kept_ = std::make_unique<std::string>(raw());
-    rows_ = nullptr;
-  }
-
- private:
-  std::string_view raw() const {
-    if (!rows_) return kept_ ? std::string_view(*kept_) : std::string_view();
-    return row_ >= 0 && size_t(row_) < rows_->size() ? std::string_view((*rows_)[size_t(row_)].raw) : std::string_view();
-  }
-  const std::vector<orb::ListingRow>* rows_;
-  const int row_;
-  bool ownText_ = false;
-  std::unique_ptr<std::string> kept_;
-};
-
-void keepRawLines(QListWidget* list) {
-  const int n = list->count();
-  for (int i = 0; i < n; ++i) {
-    QListWidgetItem* item = list->item(i);
-    if (item->type() == RawLineItem::Type) static_cast<RawLineItem*>(item)->keepLine();
-  }
-}
-
-// Orders fresh rows by caption exactly as sorting l3 by its first column does (a stable sort
-// comparing the texts code unit by code unit), with every caption decoded at most once.
-void sortByCaption(QList<QTreeWidgetItem*>& items) {
-  struct Key {
-    QTreeWidgetItem* item;
-    const std::string* ascii;  // the caption's bytes when they are ASCII
-    QString text;              // the caption otherwise
-  };
-  std::vector<Key> keys;
-  keys.reserve(size_t(items.size()));
-  for (QTreeWidgetItem* item : items) {
-    const auto* r = item->type() == RemoteItem::Type ? static_cast<const RemoteItem*>(item) : nullptr;
-    if (r && r->asciiCaption())
-      keys.push_back({item, r->name(), QString()});
-    else
-      keys.push_back({item, nullptr, item->text(0)});
-  }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.ascii && b.ascii) return *a.ascii < *b.ascii;
-    if (a.ascii) return QStringView(b.text).compare(QLatin1String(a.ascii->data(), qsizetype(a.ascii->size()))) > 0;
-    if (b.ascii) return QStringView(a.text).compare(QLatin1String(b.ascii->data(), qsizetype(b.ascii->size()))) < 0;
-    return QStringView(a.text).compare(QStringView(b.text)) < 0;
-  });
-  for (size_t i = 0; i < keys.size(); ++i) items[qsizetype(i)] = keys[i].item;
-}
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -191,17 +46,15 @@ void TForm1::bindRemoteList() {
   hookPanelDrag(l3);
   hookPanelDrag(ftp_lista);
 
-  connect(l3, &QTreeWidget::itemDoubleClicked, this, [this] { l3DblClick(); });
-  connect(l3, &QTreeWidget::itemSelectionChanged, this, &TForm1::l3Change);
+  connect(l3, &QAbstractItemView::doubleClicked, this, [this] { l3DblClick(); });
+  connect(l3, &TRemoteList::itemSelectionChanged, this, &TForm1::l3Change);
   l3->header()->setSectionsClickable(true);
   connect(l3->header(), &QHeaderView::sectionClicked, this, &TForm1::l3ColumnClick);
   // Whoever empties l3 (a disconnect, say) lets the listing go with it.
-  connect(l3->model(), &QAbstractItemModel::modelReset, this, [this] {
-    if (keep_remote_rows_) return;
-    remote_rows_.clear();
-    remote_rows_.shrink_to_fit();
+  connect(l3->remoteModel(), &TRemoteListModel::emptied, this, [this] {
+    remote_listing_.reset();
     filter_rows_.clear();
-    current_item = nullptr;
+    current_item = -1;
   });
   for (const char* name : {"otworz_katalog", "MenuItem6"})
     if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::l3DblClick);
@@ -211,25 +64,23 @@ void TForm1::bindRemoteList() {
 
 // ---- Row binding
 
-const orb::ListingRow* TForm1::remoteRow(const QTreeWidgetItem* item) const {
-  if (!item || item->type() != RemoteItem::Type || item->treeWidget() != l3) return nullptr;
-  const int row = static_cast<const RemoteItem*>(item)->row;
-  return row >= 0 && row < int(remote_rows_.size()) ? &remote_rows_[size_t(row)] : nullptr;
+const orb::ListingRow* TForm1::remoteRow(int row) const { return l3->remoteModel()->row(row); }
+
+const std::vector<orb::ListingRow>& TForm1::remoteRows() const {
+  static const std::vector<orb::ListingRow> none;
+  return remote_listing_ ? *remote_listing_ : none;
 }
 
 std::vector<orb::ListingRow> TForm1::selectedRemoteRows() const {
   std::vector<orb::ListingRow> out;
-  const int n = l3->topLevelItemCount();
-  for (int i = 0; i < n; ++i) {
-    QTreeWidgetItem* item = l3->topLevelItem(i);
-    if (!item->isSelected()) continue;
-    if (const orb::ListingRow* row = remoteRow(item)) out.push_back(*row);
-  }
+  for (int i : l3->selectedRows())
+    if (const orb::ListingRow* row = remoteRow(i)) out.push_back(*row);
   return out;
 }
 
-int TForm1::ImageIndex(const QTreeWidgetItem* item) {
-  return item && item->type() == RemoteItem::Type ? static_cast<const RemoteItem*>(item)->imageIndex : -1;
+int TForm1::ImageIndex(int row) const {
+  const orb::ListingRow* r = remoteRow(row);
+  return r ? (r->entry.isDirectory ? 0 : 1) : -1;
 }
 
 QString TForm1::filtruj(const std::string& line) const { return orb::showServerBytes(orb::parseListingLine(line).name); }
@@ -240,49 +91,21 @@ void TForm1::GetNameFromDirLine(const std::string& line, bool& isDirectory, std:
   name = std::move(e.name);
 }
 
-QTreeWidgetItem* TForm1::newRemoteItem(int row, bool withAttributes, const QIcon& folder, const QIcon& file) {
-  RemoteIcons& icons = remoteIcons();
-  if (icons.folder.cacheKey() != folder.cacheKey()) icons.folder = folder;
-  if (icons.file.cacheKey() != file.cacheKey()) icons.file = file;
-  const int image = remote_rows_[size_t(row)].entry.isDirectory ? 0 : 1;
-  return new RemoteItem(&remote_rows_, row, image, withAttributes);
-}
-
 // ---- Changing directory and listing
 
 void TForm1::showListing(std::vector<orb::ListingRow> rows) {
-  // ListBox1 reads its lines from the rows: when l3 lets them go, its lines stay. The window
-  // drops this link with l3's others when it goes.
-  if (!ListBox1->property("orbRawLinesLinked").toBool()) {
-    ListBox1->setProperty("orbRawLinesLinked", true);
-    connect(l3->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-      if (!keep_remote_rows_) keepRawLines(ListBox1);
-    });
-  }
+  // l3 and ListBox1 share the rows: when l3 lets them go, ListBox1 keeps its lines.
+  filter_rows_.clear();
+  remote_listing_ = std::make_shared<const std::vector<orb::ListingRow>>(std::move(rows));
   const QSignalBlocker blockLines(ListBox1);
-  ListBox1->setUpdatesEnabled(false);
-  ListBox1->clear();
+  ListBox1->showLines(remote_listing_);
 
   const QSignalBlocker block(l3);
-  l3->setUpdatesEnabled(false);
-  l3->clear();
-  remote_rows_ = std::move(rows);
-  filter_rows_.clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(qsizetype(remote_rows_.size()));
-  const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
-  for (int i = 0; i < int(remote_rows_.size()); ++i) items << newRemoteItem(i, true, folder, file);
-  current_item = items.isEmpty() ? nullptr : items.last();
-  // Sorted before they go in, as sorting the filled list would order them.
-  if (remote_sorted_) {
-    sortByCaption(items);
-    l3->header()->setSortIndicator(0, Qt::AscendingOrder);
-  }
-  l3->addTopLevelItems(items);
-  l3->setUpdatesEnabled(true);
-
-  for (int i = 0; i < int(remote_rows_.size()); ++i) ListBox1->addItem(new RawLineItem(&remote_rows_, i));
-  ListBox1->setUpdatesEnabled(true);
+  l3->remoteModel()->setIcons(style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon));
+  // Sorted before they are shown, as sorting the filled list would order them.
+  l3->remoteModel()->showAll(remote_listing_, remote_sorted_);
+  if (remote_sorted_) l3->header()->setSortIndicator(0, Qt::AscendingOrder);
+  current_item = l3->topLevelItemCount() - 1;
 }
 
 void TForm1::listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached) {
@@ -341,7 +164,7 @@ bool TForm1::ChageDirBytes(const std::string& dir) {
       // Up one level and list again, until the directory stops changing.
       if (steppingUp && (!reached || reached == lastReached)) {
         const QSignalBlocker block(l3);
-        ListBox1->clear();  // first: its rows would copy their lines as l3 lets the listing go
+        ListBox1->clear();
         l3->clear();
         return false;
       }
@@ -407,17 +230,13 @@ bool TForm1::ChageDirBytes(const std::string& dir) {
 void TForm1::focusFirstRemoteRow() {
   if (l3->topLevelItemCount() == 0) return;
   l3->setFocus();
-  QTreeWidgetItem* first = l3->topLevelItem(0);
-  l3->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  l3->setCurrentRow(0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TForm1::l3DblClick() {
-  QTreeWidgetItem* item = l3->currentItem();
-  if (!item || !item->isSelected()) {
-    const QList<QTreeWidgetItem*> sel = l3->selectedItems();
-    item = sel.isEmpty() ? nullptr : sel.first();
-  }
-  if (!item) return;
+  int item = l3->currentRow();
+  if (item < 0 || !l3->isSelected(item)) item = firstSelectedRemoteRow();
+  if (item < 0) return;
   // A double click while a command or a batch runs would be refused: it changes nothing.
   if (FTP->Busy() || batch_active_) return;
   drag_allowed = false;
@@ -491,12 +310,12 @@ void TForm1::filtr2Click() {
   }
   const int n = l3->topLevelItemCount();
   for (int i = 0; i < n; ++i) {
-    QTreeWidgetItem* item = l3->topLevelItem(i);
-    const QString caption = item->text(0);
+    const QString caption = l3->text(i, 0);
     if (caption.right(3) != mask) continue;
-    if (item->type() != RemoteItem::Type) continue;
+    const int row = l3->remoteModel()->listingIndex(i);
+    if (row < 0) continue;
     filter_matches->append(caption);
-    filter_rows_.push_back(static_cast<RemoteItem*>(item)->row);
+    filter_rows_.push_back(row);
     ++filter_match_count;
   }
   uaktualnienie();
@@ -506,20 +325,12 @@ void TForm1::filtr2Click() {
 void TForm1::uaktualnienie() {
   {
     const QSignalBlocker block(l3);
-    keep_remote_rows_ = true;
-    l3->clear();
-    keep_remote_rows_ = false;
-    QList<QTreeWidgetItem*> items;
-    const int n = filter_matches ? int(filter_matches->size()) : 0;
-    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon), file = style()->standardIcon(QStyle::SP_FileIcon);
-    for (int k = 0; k < n && k < int(filter_rows_.size()); ++k) {
-      QTreeWidgetItem* item = newRemoteItem(filter_rows_[size_t(k)], false, folder, file);
-      // The match is the row's own caption: it is set only where it differs.
-      if (item->text(0) != filter_matches->at(k)) item->setText(0, filter_matches->at(k));
-      items << item;
-    }
-    l3->addTopLevelItems(items);
-    if (remote_sorted_) l3->sortItems(0, Qt::AscendingOrder);
+    // The matches are rows of the listing, shown with their own captions and no attributes.
+    const size_t n = filter_matches ? std::min(size_t(filter_matches->size()), filter_rows_.size()) : 0;
+    std::vector<int> rows(filter_rows_.begin(), filter_rows_.begin() + std::ptrdiff_t(n));
+    l3->selectionModel()->clear();
+    l3->remoteModel()->show(remote_listing_, std::move(rows), false, remote_sorted_);
+    if (remote_sorted_) l3->header()->setSortIndicator(0, Qt::AscendingOrder);
   }
   filter_matches.reset();
   l3->repaint();

@@ -173,12 +173,12 @@ void TForm11::FormActivate() {
   const bool en = englishTexts();
   setTexts(en);
   panel2->setText(loadingTitle(en));
-  QTreeWidgetItem* item = Form1->firstSelectedRemoteItem();
+  const int item = Form1->firstSelectedRemoteRow();
   const orb::ListingRow* row = Form1->remoteRow(item);
   if (!row) return;
-  const std::string name = row->entry.name;
+  const std::string name = row->nameBytes();
   const std::string raw = row->raw;  // copies: the listing may change during the queries
-  const QString caption = item->text(0);
+  const QString caption = Form1->l3->text(item, 0);
   try {
     // Servers give no size in ASCII mode, which the listing left behind.
     Form1->FTP->SelectTransferType(ftBinary);

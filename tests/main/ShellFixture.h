@@ -39,10 +39,9 @@ inline void selectRemoteRows(TForm1& form, const QStringList& captions) {
   form.l3->clearSelection();
   int n = 0;
   for (int i = 0; i < form.l3->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = form.l3->topLevelItem(i);
-    if (!captions.contains(item->text(0))) continue;
-    item->setSelected(true);
-    form.l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!captions.contains(form.l3->text(i, 0))) continue;
+    form.l3->setSelected(i, true);
+    form.l3->setCurrentRow(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ++n;
   }
   ASSERT_EQ(n, captions.size());

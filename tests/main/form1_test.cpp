@@ -343,7 +343,9 @@ TEST_F(ShellTest, KontCollapsesAndRestores) {
   form->kont->click();
   EXPECT_EQ(form->kont->text(), QStringLiteral(">>>"));
   EXPECT_EQ(form->Panel6->width(), 15);
-  EXPECT_EQ(form->Panel2->width(), 50);
+  // 35 pixels beside the folder pane, or what the category buttons' captions need.
+  EXPECT_GE(form->Panel2->width(), 50);
+  EXPECT_GE(form->ToolBar2->width(), form->kont->fontMetrics().horizontalAdvance(QStringLiteral(">>>")));
   EXPECT_EQ(form->ftp_lista->columnWidth(0), 495);
   EXPECT_EQ(form->ftp_lista->columnWidth(2), 120);
   EXPECT_EQ(form->l3->columnWidth(0), 620);

@@ -11,7 +11,7 @@ namespace {
 
 QString textOf(TForm1& f, const QString& name, int column) {
   if (name == QLatin1String("Form1")) return f.windowTitle();
-  if (column >= 0) return f.findChild<QTreeWidget*>(name)->headerItem()->text(column);
+  if (column >= 0) return f.findChild<QTreeView*>(name)->model()->headerData(column, Qt::Horizontal).toString();
   if (QAction* a = f.menuItem(name)) return a->text();
   QObject* o = f.findChild<QObject*>(name);
   if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
@@ -81,8 +81,8 @@ TEST_F(ShellTest, EveryTableEntryHasItsControl) {
     switch (e.target) {
       case TextEntry::MenuItem: EXPECT_NE(form->menuItem(name), nullptr) << e.name; break;
       case TextEntry::Column:
-        ASSERT_NE(form->findChild<QTreeWidget*>(name), nullptr) << e.name;
-        EXPECT_LT(e.column, form->findChild<QTreeWidget*>(name)->columnCount()) << e.name;
+        ASSERT_NE(form->findChild<QTreeView*>(name), nullptr) << e.name;
+        EXPECT_LT(e.column, form->findChild<QTreeView*>(name)->model()->columnCount()) << e.name;
         break;
       case TextEntry::Window: EXPECT_EQ(name, form->objectName()); break;
       default: EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << e.name; break;

@@ -139,3 +139,41 @@ TEST(Connection, WriteOnClosedConnectionRaises) {
   EXPECT_THROW(c.WriteLn("NOOP"), EIdConnClosedGracefully);
   EXPECT_FALSE(c.Connected());
 }
+
+// "Disconnected." marks the end of a connection that was opened: an attempt refused before it
+// opened adds no line, so the last logged reply of an earlier connection stays last; a connection
+// that was open logs it on every disconnect, also once the socket is already closed.
+TEST(LogDebug, DisconnectedIsLoggedOnlyForAConnectionThatOpened) {
+  TIdLogDebug log;
+  log.Active = true;
+  L items;
+  log.OnLogItem = [&](TIdLogDebug*, std::string& t) { items.push_back(t); };
+
+  int refusedPort = 0;
+  {
+    TIdSimpleServer gone;
+    gone.BoundIP = "127.0.0.1";
+    gone.BeginListen();
+    refusedPort = gone.BindingPort();
+  }
+  TIdTCPClient refused;
+  refused.Intercept = &log;
+  refused.InterceptEnabled = true;
+  refused.Host = "127.0.0.1";
+  refused.Port = refusedPort;
+  EXPECT_ANY_THROW(refused.Connect());
+  refused.Disconnect();
+  EXPECT_EQ(items, L{});
+
+  Pair p;
+  p.client.Intercept = &log;
+  p.client.InterceptEnabled = true;
+  p.client.Disconnect();
+  p.client.Disconnect();
+  EXPECT_EQ(items, (L{"Disconnected.", "Disconnected."}));
+  // A later refused attempt of the same client adds nothing either.
+  p.client.Port = refusedPort;
+  EXPECT_ANY_THROW(p.client.Connect());
+  p.client.Disconnect();
+  EXPECT_EQ(items.size(), 2u);
+}

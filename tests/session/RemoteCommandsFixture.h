@@ -41,29 +41,30 @@ class RemoteCommandsBase : public transfertest::TransferTest {
     TransferTest::connectTo(port, user, pass, true);
     sent.clear();
   }
-  QTreeWidgetItem* row(const QString& caption) const {
+  // The l3 row of this caption; -1 when none.
+  int row(const QString& caption) const {
     for (int i = 0; i < form->l3->topLevelItemCount(); ++i)
-      if (form->l3->topLevelItem(i)->text(0) == caption) return form->l3->topLevelItem(i);
-    return nullptr;
+      if (form->l3->text(i, 0) == caption) return i;
+    return -1;
   }
   void selectRemote(const QStringList& captions) {
     form->l3->clearSelection();
     for (const QString& c : captions) {
-      QTreeWidgetItem* item = row(c);
-      ASSERT_NE(item, nullptr) << c.toStdString();
-      item->setSelected(true);
+      const int item = row(c);
+      ASSERT_GE(item, 0) << c.toStdString();
+      form->l3->setSelected(item, true);
     }
   }
   // A click on one row: it alone is selected.
   void click(const QString& caption) {
-    QTreeWidgetItem* item = row(caption);
-    ASSERT_NE(item, nullptr) << caption.toStdString();
-    form->l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int item = row(caption);
+    ASSERT_GE(item, 0) << caption.toStdString();
+    form->l3->setCurrentRow(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     form->l3Click();
   }
   QStringList captions() const {
     QStringList out;
-    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) out << form->l3->topLevelItem(i)->text(0);
+    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) out << form->l3->text(i, 0);
     return out;
   }
   // Sent lines whose command word is one of `words`.

@@ -85,7 +85,7 @@ TEST_P(RealBatch, DownloadFetchesEverySelectedFileByteForByte) {
   EXPECT_EQ(readAll(at(kBlank)), pattern(70000, 1));
   EXPECT_EQ(readAll(at(kPolish)), pattern(300001, 2));
   EXPECT_FALSE(QFile::exists(at(QStringLiteral("left alone.txt"))));
-  EXPECT_TRUE(form->l3->selectedItems().isEmpty());
+  EXPECT_TRUE(form->l3->selectedRows().empty());
   EXPECT_FALSE(win->isVisible());
   EXPECT_EQ(win->licznik->text(), QStringLiteral("Ściąganie plików zakończono"));
   // The local list was read again: the new file shows.
@@ -111,7 +111,7 @@ TEST_P(RealBatch, UploadSendsEverySelectedFileAndListsTheDirectoryAgain) {
   EXPECT_FALSE(QFile::exists(rootDir + QStringLiteral("/not selected.txt")));
   // Listed again, and the local selection cleared.
   QStringList remote;
-  for (int i = 0; i < form->l3->topLevelItemCount(); ++i) remote << form->l3->topLevelItem(i)->text(0);
+  for (int i = 0; i < form->l3->topLevelItemCount(); ++i) remote << form->l3->text(i, 0);
   EXPECT_TRUE(remote.contains(kPolish));
   EXPECT_EQ(form->pliki->selectedCount(), 0);
   EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));
@@ -554,7 +554,7 @@ TEST_F(ScriptedBatch, LinksAndNamesThatDecodeToNoComponentFailAndNothingOutsideC
   server.onTransfer("retr", data("EVIL"));
   connect(0);
   QStringList all;
-  for (int i = 0; i < form->l3->topLevelItemCount(); ++i) all << form->l3->topLevelItem(i)->text(0);
+  for (int i = 0; i < form->l3->topLevelItemCount(); ++i) all << form->l3->text(i, 0);
   selectRemote(all);
   boxes.answer(plat::mrOk);
   form->s_plikClick();

@@ -274,6 +274,27 @@ TEST_F(Connect, SecondConnectWhileTheFirstWaitsIsIgnoredSilently) {
   EXPECT_EQ(server.connections(), 1);
 }
 
+// Enter in the password edit or a double click in the server list while connected and idle: the
+// session and its layout stay as they are, with no box and no second connection.
+TEST_F(Connect, ConnectWhileConnectedChangesNothing) {
+  script();
+  auto f = window(0);
+  fill(*f, QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("jan"), QStringLiteral("pw"));
+  f->pol2Click();
+  ASSERT_TRUE(f->FTP->Connected());
+  ASSERT_FALSE(f->l3->isHidden());
+  const QString title = f->Panel5->caption();
+  f->pol2Click();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(f->FTP->Connected());
+  EXPECT_FALSE(f->l3->isHidden());
+  EXPECT_EQ(f->Panel5->caption(), title);
+  EXPECT_FALSE(f->pol2->isEnabled());
+  EXPECT_TRUE(f->roz2->isEnabled());
+  EXPECT_EQ(server.connections(), 1);
+  f->roz2Click();
+}
+
 TEST_F(Connect, RozlaczWhileDisconnectedOnlyShowsTheLog) {
   auto f = window();
   f->memo1->hide();

@@ -45,19 +45,19 @@ class QueueBase : public TransferTest {
   }
   int rowOf(const QString& caption) const {
     for (int i = 0; i < form->l3->topLevelItemCount(); ++i)
-      if (form->l3->topLevelItem(i)->text(0) == caption) return i;
+      if (form->l3->text(i, 0) == caption) return i;
     return -1;
   }
   // A click on the file in queue mode.
   void add(const QString& caption) {
     const int row = rowOf(caption);
     ASSERT_GE(row, 0) << caption.toStdString();
-    form->l3->setCurrentItem(form->l3->topLevelItem(row));
+    form->l3->setCurrentRow(row);
     form->queueAddStep(row, true);
   }
   void fetch() {
     ASSERT_GT(form->l3->topLevelItemCount(), 0);
-    form->l3->setCurrentItem(form->l3->topLevelItem(0));
+    form->l3->setCurrentRow(0);
     form->s_plikClick();
   }
   TForm21* editor = nullptr;
@@ -475,10 +475,10 @@ TEST_F(ScriptedQueue, ClickOnAFileRowInQueueModeQueuesIt) {
   server.on("SIZE", "213 2048\r\n");
   connect();
   const auto click = [this](const QString& caption) {
-    QTreeWidgetItem* item = form->l3->topLevelItem(rowOf(caption));
-    ASSERT_NE(item, nullptr);
-    form->l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit form->l3->itemClicked(item, 0);
+    const int item = rowOf(caption);
+    ASSERT_GE(item, 0);
+    form->l3->setCurrentRow(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit form->l3->clicked(form->l3->model()->index(item, 0));
   };
   click(QStringLiteral("a.txt"));  // queue mode off: nothing is queued
   EXPECT_EQ(form->lista_bufor->count(), 0);

@@ -78,11 +78,9 @@ class DragDrop : public ShellTest {
       if (form->pliki->fileName(i) == QLatin1String("up.txt")) form->pliki->item(i)->setSelected(true);
     for (int i = form->katalog->firstSubfolderRow(); i < form->katalog->count(); ++i)
       if (form->katalog->entryName(i) == QLatin1String("folder")) form->katalog->setCurrentRow(i);
-    for (int i = 0; i < form->l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form->l3->topLevelItem(i);
-      if (item->text(0) == focused)
-        form->l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    for (int i = 0; i < form->l3->topLevelItemCount(); ++i)
+      if (form->l3->text(i, 0) == focused)
+        form->l3->setCurrentRow(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   // Commands the server got after the start listing.
   QStringList commandsSince(size_t from) const {

@@ -151,7 +151,7 @@ TEST_F(ScriptedCommands, NothingElseRunsWhileTheDeletionDoes) {
     ++inside;
     // Under the first DELE: the list moves nowhere and no command starts.
     form->l3->clearSelection();
-    row(QStringLiteral("sub"))->setSelected(true);
+    form->l3->setSelected(row(QStringLiteral("sub")), true);
     form->l3DblClick();
     form->CofnijClick();
     form->Odwie1Click();
@@ -232,7 +232,7 @@ TEST_F(ScriptedCommands, RenameOntoAnotherEntryAndLineBreaksAreRefusedBeforeSend
   // The row of the "total" line names nothing: there is nothing to rename.
   boxes.clear();
   form->l3->clearSelection();
-  form->l3->topLevelItem(0)->setSelected(true);
+  form->l3->setSelected(0, true);
   boxes.answer(plat::mrOk);
   form->n_serwerClick();
   EXPECT_EQ(boxes.last().text.left(42), QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP"));
@@ -245,10 +245,10 @@ TEST_F(ScriptedCommands, RenameOntoAnotherEntryAndLineBreaksAreRefusedBeforeSend
 TEST_F(ScriptedCommands, SelectAllTakesExactlyTheFiles) {
   script({"total 5\r\n", dirLine("d1"), fileLine("f1"), dirLine("d2"), dirLine("d3"), fileLine("f2")});
   connect();
-  row(QStringLiteral("d1"))->setSelected(true);
+  form->l3->setSelected(row(QStringLiteral("d1")), true);
   form->ftp_wszystkieClick();
   QStringList selected;
-  for (QTreeWidgetItem* i : form->l3->selectedItems()) selected << i->text(0);
+  for (int i : form->l3->selectedRows()) selected << form->l3->text(i, 0);
   selected.sort();
   EXPECT_EQ(selected, (QStringList{QStringLiteral("d1"), QStringLiteral("f1"), QStringLiteral("f2")}));
   form->roz2Click();

@@ -121,30 +121,30 @@ std::vector<std::string> fixture(const char* name) {
   return {std::string(all.constData(), size_t(all.size()))};  // one chunk, as CR LF lines
 }
 
-QTreeWidgetItem* row(TForm1& f, const QString& caption) {
+// The l3 row of this caption; -1 when none.
+int row(TForm1& f, const QString& caption) {
   for (int i = 0; i < f.l3->topLevelItemCount(); ++i)
-    if (f.l3->topLevelItem(i)->text(0) == caption) return f.l3->topLevelItem(i);
-  return nullptr;
+    if (f.l3->text(i, 0) == caption) return i;
+  return -1;
 }
-void select(TForm1& f, QTreeWidgetItem* item) {
-  ASSERT_NE(item, nullptr);
-  f.l3->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+void select(TForm1& f, int item) {
+  ASSERT_GE(item, 0);
+  f.l3->setCurrentRow(item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 QStringList captions(TForm1& f) {
   QStringList out;
-  for (int i = 0; i < f.l3->topLevelItemCount(); ++i) out << f.l3->topLevelItem(i)->text(0);
+  for (int i = 0; i < f.l3->topLevelItemCount(); ++i) out << f.l3->text(i, 0);
   return out;
 }
 // Every row's caption and icon follow what its own bound line parses to.
 void expectBound(TForm1& f) {
   for (int i = 0; i < f.l3->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = f.l3->topLevelItem(i);
-    const orb::ListingRow* r = f.remoteRow(item);
+    const orb::ListingRow* r = f.remoteRow(i);
     ASSERT_NE(r, nullptr) << i;
     const orb::ListingEntry e = orb::parseListingLine(r->raw);
-    EXPECT_EQ(item->text(0), orb::showServerBytes(e.name));
-    EXPECT_EQ(TForm1::ImageIndex(item), e.isDirectory ? 0 : 1) << r->raw;
-    EXPECT_EQ(r->entry.name, e.name);
+    EXPECT_EQ(f.l3->text(i, 0), orb::showServerBytes(e.name));
+    EXPECT_EQ(f.ImageIndex(i), e.isDirectory ? 0 : 1) << r->raw;
+    EXPECT_EQ(r->name(), e.name);
   }
 }
 
@@ -179,20 +179,20 @@ TEST_F(RemoteList, RealListingFillsRowsBoundToTheirLines) {
     ASSERT_EQ(f->ListBox1->count(), 20);
     EXPECT_EQ(boxes.count(), 0);
 
-    QTreeWidgetItem* total = f->l3->topLevelItem(0);
-    EXPECT_EQ(total->text(0), QString());
-    EXPECT_EQ(total->text(1), QStringLiteral("total 24"));
-    EXPECT_EQ(TForm1::ImageIndex(total), 1);
+    const int total = 0;
+    EXPECT_EQ(f->l3->text(total, 0), QString());
+    EXPECT_EQ(f->l3->text(total, 1), QStringLiteral("total 24"));
+    EXPECT_EQ(f->ImageIndex(total), 1);
     EXPECT_EQ(f->remoteRow(total)->raw, "total 24");
-    EXPECT_EQ(f->ListBox1->item(0)->text(), QStringLiteral("total 24"));
+    EXPECT_EQ(f->ListBox1->text(0), QStringLiteral("total 24"));
     const QStringList shown = captions(*f);
     for (const char* name : {" leading.txt", "2019 report.txt", "a:b.txt", "track 1 of 3.mp3", "trailing ",
                              "link", "dirlink", "pub files", "zażółć.txt", "latin1-é.txt"})
       EXPECT_TRUE(shown.contains(QString::fromUtf8(name))) << name;
     EXPECT_EQ(f->remoteRow(row(*f, QStringLiteral("big.iso")))->entry.size, 5368709120LL);
-    EXPECT_EQ(TForm1::ImageIndex(row(*f, QStringLiteral("pub files"))), 0);
-    EXPECT_EQ(TForm1::ImageIndex(row(*f, QStringLiteral("dirlink"))), 1);
-    EXPECT_EQ(row(*f, QStringLiteral("pub files"))->text(1), QStringLiteral("drwxr-xr-x"));
+    EXPECT_EQ(f->ImageIndex(row(*f, QStringLiteral("pub files"))), 0);
+    EXPECT_EQ(f->ImageIndex(row(*f, QStringLiteral("dirlink"))), 1);
+    EXPECT_EQ(f->l3->text(row(*f, QStringLiteral("pub files")), 1), QStringLiteral("drwxr-xr-x"));
     EXPECT_EQ(f->remoteRows().size(), 20u);
     expectBound(*f);
   }
@@ -215,8 +215,8 @@ TEST_F(RemoteList, EnteringAndLeavingDirectories) {
     f->l3DblClick();
     EXPECT_TRUE(ftp->commands.empty()) << caption;
     EXPECT_FALSE(f->drag_allowed);
-    EXPECT_EQ(f->l3->currentItem(), f->l3->topLevelItem(0));
-    EXPECT_EQ(f->l3->selectedItems().size(), 1);
+    EXPECT_EQ(f->l3->currentRow(), 0);
+    EXPECT_EQ(f->l3->selectedRows().size(), 1u);
   }
 
   ftp->commands.clear();
@@ -225,8 +225,8 @@ TEST_F(RemoteList, EnteringAndLeavingDirectories) {
   EXPECT_EQ(ftp->commands, (Cmds{"CWD pub files", "PWD", "LIST"}));
   EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/pub files"));
   EXPECT_EQ(captions(*f), (QStringList{QStringLiteral("dos dir"), QStringLiteral("b.txt")}));
-  EXPECT_EQ(TForm1::ImageIndex(f->l3->topLevelItem(0)), 0);
-  EXPECT_EQ(f->l3->currentItem(), f->l3->topLevelItem(0));
+  EXPECT_EQ(f->ImageIndex(0), 0);
+  EXPECT_EQ(f->l3->currentRow(), 0);
   EXPECT_EQ(f->status_ftp->panelText(1), QStringLiteral("Plików/katalogów na FTP: 2"));
 
   // The DOS directory row, through the menu item; then an empty directory.
@@ -241,7 +241,7 @@ TEST_F(RemoteList, EnteringAndLeavingDirectories) {
   f->CofnijClick();
   EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/"));
   EXPECT_EQ(f->l3->topLevelItemCount(), 5);
-  EXPECT_EQ(f->l3->currentItem(), f->l3->topLevelItem(0));
+  EXPECT_EQ(f->l3->currentRow(), 0);
 
   // A name that is no UTF-8 goes back as the bytes the server sent; the edit shows it decoded.
   ftp->commands.clear();
@@ -294,11 +294,11 @@ TEST_F(RemoteList, SortingKeepsEveryRowBoundToItsLine) {
 
   // The snapshot for batches follows the rows, not their old places.
   f->l3->clearSelection();
-  row(*f, QStringLiteral("zeta"))->setSelected(true);
-  row(*f, QStringLiteral("alpha"))->setSelected(true);
+  f->l3->setSelected(row(*f, QStringLiteral("zeta")), true);
+  f->l3->setSelected(row(*f, QStringLiteral("alpha")), true);
   const std::vector<orb::ListingRow> picked = f->selectedRemoteRows();
   ASSERT_EQ(picked.size(), 2u);
-  EXPECT_EQ(picked[0].entry.name, "alpha");
+  EXPECT_EQ(picked[0].name(), "alpha");
   EXPECT_EQ(picked[1].raw, "-rw-r--r--    1 0        0               2 Dec 15 02:19 zeta");
 
   select(*f, row(*f, QStringLiteral("pub files")));
@@ -308,67 +308,40 @@ TEST_F(RemoteList, SortingKeepsEveryRowBoundToItsLine) {
   expectBound(*f);
 }
 
-// A text or icon set on a row by code is what the row shows and sorts by; the rest of that row
-// and every other row stay derived from their bound lines.
-TEST_F(RemoteList, TextOrIconSetOnARowWinsOverTheDerivedOne) {
+// Every row shows its bound line: caption, attributes and one icon per kind, before and after
+// sorting.
+TEST_F(RemoteList, RowsShowTheirBoundLinesBeforeAndAfterSorting) {
   const std::string alpha = "-rw-r--r--    1 0        0               2 Dec 15 02:19 alpha";
-  struct Case {
-    int column;
-    const char* text;
-  };
-  // "zz top" sorts last, where the bound name "alpha" would sort first.
-  const Case cases[] = {{0, "zz top"}, {0, ""}, {1, "custom"}, {1, ""}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.column) + " '" + c.text + "'");
-    auto f = window();
-    ftp->dirs["/"] = {alpha, kDirLine, kFileLine};
-    f->ChageDir(QStringLiteral("/"));
-    QTreeWidgetItem* item = row(*f, QStringLiteral("alpha"));
-    ASSERT_NE(item, nullptr);
-    const QString set = QString::fromUtf8(c.text);
-    item->setText(c.column, set);
-    EXPECT_EQ(item->text(c.column), set);
-    EXPECT_EQ(item->data(c.column, Qt::EditRole).toString(), set);
-    EXPECT_EQ(item->text(1 - c.column), c.column == 0 ? QStringLiteral("-rw-r--r--") : QStringLiteral("alpha"));
-    EXPECT_EQ(f->remoteRow(item)->raw, alpha);
-    EXPECT_EQ(TForm1::ImageIndex(item), 1);
-    ASSERT_NE(row(*f, QStringLiteral("pub files")), nullptr);
-    EXPECT_EQ(row(*f, QStringLiteral("pub files"))->text(1), QStringLiteral("drwxr-xr-x"));
-    EXPECT_EQ(row(*f, QStringLiteral("read me.txt"))->text(1), QStringLiteral("-rw-r--r--"));
-
-    QStringList expected = captions(*f);
-    std::stable_sort(expected.begin(), expected.end());
-    f->l3ColumnClick(0);
-    EXPECT_EQ(captions(*f), expected);
-    EXPECT_EQ(f->l3->indexOfTopLevelItem(item), expected.indexOf(item->text(0)));
-    EXPECT_EQ(item->text(c.column), set);
-    EXPECT_EQ(f->remoteRow(item)->raw, alpha);
-  }
-
   auto f = window();
-  ftp->dirs["/"] = {alpha, kDirLine, kFileLine};
+  ftp->dirs["/"] = {kFileLine, kDirLine, alpha};
   f->ChageDir(QStringLiteral("/"));
-  QTreeWidgetItem* file = row(*f, QStringLiteral("read me.txt"));
-  QTreeWidgetItem* dir = row(*f, QStringLiteral("pub files"));
-  QTreeWidgetItem* other = row(*f, QStringLiteral("alpha"));
-  ASSERT_TRUE(file && dir && other);
-  const QIcon fileIcon = file->icon(0), dirIcon = dir->icon(0);
+  int item = row(*f, QStringLiteral("alpha"));
+  ASSERT_GE(item, 0);
+  EXPECT_EQ(f->l3->model()->index(item, 0).data(Qt::EditRole).toString(), QStringLiteral("alpha"));
+  EXPECT_EQ(f->l3->text(item, 1), QStringLiteral("-rw-r--r--"));
+  EXPECT_EQ(f->remoteRow(item)->raw, alpha);
+  EXPECT_EQ(f->ImageIndex(item), 1);
+  EXPECT_EQ(f->l3->text(row(*f, QStringLiteral("pub files")), 1), QStringLiteral("drwxr-xr-x"));
+  EXPECT_EQ(f->l3->text(row(*f, QStringLiteral("read me.txt")), 1), QStringLiteral("-rw-r--r--"));
+
+  const auto icon = [&](int r) { return f->l3->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>(); };
+  const int file = row(*f, QStringLiteral("read me.txt")), dir = row(*f, QStringLiteral("pub files"));
+  const QIcon fileIcon = icon(file), dirIcon = icon(dir);
   ASSERT_FALSE(fileIcon.isNull());
   ASSERT_FALSE(dirIcon.isNull());
   EXPECT_NE(fileIcon.cacheKey(), dirIcon.cacheKey());
-  EXPECT_EQ(other->icon(0).cacheKey(), fileIcon.cacheKey());  // one icon for every file row
-  QPixmap red(8, 8);
-  red.fill(Qt::red);
-  const QIcon own(red);
-  file->setIcon(0, own);
-  EXPECT_EQ(file->icon(0).cacheKey(), own.cacheKey());
-  EXPECT_EQ(other->icon(0).cacheKey(), fileIcon.cacheKey());
-  EXPECT_EQ(dir->icon(0).cacheKey(), dirIcon.cacheKey());
-  EXPECT_EQ(file->text(0), QStringLiteral("read me.txt"));
-  EXPECT_EQ(TForm1::ImageIndex(file), 1);
+  EXPECT_EQ(icon(item).cacheKey(), fileIcon.cacheKey());  // one icon for every file row
+
+  QStringList expected = captions(*f);
+  std::stable_sort(expected.begin(), expected.end());
   f->l3ColumnClick(0);
-  EXPECT_EQ(file->icon(0).cacheKey(), own.cacheKey());
-  EXPECT_EQ(f->remoteRow(file)->raw, kFileLine);
+  EXPECT_EQ(captions(*f), expected);
+  item = row(*f, QStringLiteral("alpha"));
+  EXPECT_EQ(item, 0);
+  EXPECT_EQ(f->remoteRow(item)->raw, alpha);
+  EXPECT_EQ(icon(item).cacheKey(), fileIcon.cacheKey());
+  EXPECT_EQ(icon(row(*f, QStringLiteral("pub files"))).cacheKey(), dirIcon.cacheKey());
+  EXPECT_EQ(f->remoteRow(row(*f, QStringLiteral("read me.txt")))->raw, kFileLine);
 }
 
 // After a click on a column every new listing comes sorted by caption as text (code unit by
@@ -416,12 +389,12 @@ TEST_F(RemoteList, ListingAfterAColumnClickComesSortedByCaptionText) {
   f->Odwie1Click();
 
   ASSERT_EQ(f->ListBox1->count(), listed.size());
-  for (int i = 0; i < f->ListBox1->count(); ++i) EXPECT_EQ(f->ListBox1->item(i)->text(), listed[i]) << i;
+  for (int i = 0; i < f->ListBox1->count(); ++i) EXPECT_EQ(f->ListBox1->text(i), listed[i]) << i;
   std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   ASSERT_EQ(f->l3->topLevelItemCount(), int(expected.size()));
   for (int i = 0; i < int(expected.size()); ++i) {
-    QTreeWidgetItem* item = f->l3->topLevelItem(i);
-    EXPECT_EQ(item->text(0), expected[size_t(i)].first) << i;
+    const int item = i;
+    EXPECT_EQ(f->l3->text(item, 0), expected[size_t(i)].first) << i;
     ASSERT_NE(f->remoteRow(item), nullptr) << i;
     EXPECT_EQ(f->remoteRow(item)->raw, expected[size_t(i)].second) << i;
   }
@@ -431,10 +404,10 @@ TEST_F(RemoteList, ListingAfterAColumnClickComesSortedByCaptionText) {
   // Sorting the filled list moves nothing.
   const QStringList before = captions(*f);
   std::vector<const orb::ListingRow*> bound;
-  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) bound.push_back(f->remoteRow(f->l3->topLevelItem(i)));
+  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) bound.push_back(f->remoteRow(i));
   f->l3->sortItems(0, Qt::AscendingOrder);
   EXPECT_EQ(captions(*f), before);
-  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) EXPECT_EQ(f->remoteRow(f->l3->topLevelItem(i)), bound[size_t(i)]) << i;
+  for (int i = 0; i < f->l3->topLevelItemCount(); ++i) EXPECT_EQ(f->remoteRow(i), bound[size_t(i)]) << i;
 }
 
 // ListBox1 reads its lines from the listing's rows: when l3 lets those go, its lines stay.
@@ -446,7 +419,7 @@ TEST_F(RemoteList, RawLinesStayWhenTheListIsEmptied) {
                              QString::fromUtf8("-rw-r--r-- 1 0 0 2 Dec 15 02:19 Śląsk.txt")};
   const auto rawLines = [](TForm1& f) {
     QStringList out;
-    for (int i = 0; i < f.ListBox1->count(); ++i) out << f.ListBox1->item(i)->text();
+    for (int i = 0; i < f.ListBox1->count(); ++i) out << f.ListBox1->text(i);
     return out;
   };
   struct Case {
@@ -512,9 +485,9 @@ TEST_F(RemoteList, FilterKeepsCaptionsEndingInTheMask) {
   EXPECT_EQ(f->filter_match_count, 3);
   EXPECT_FALSE(f->filter_matches);  // released after the rebuild
   EXPECT_EQ(f->status_ftp->panelText(1), QStringLiteral("Plików/katalogów na FTP: 3"));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(f->l3->topLevelItem(i)->text(1), QString());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(f->l3->text(i, 1), QString());
   expectBound(*f);  // the directory row keeps its folder icon
-  EXPECT_EQ(TForm1::ImageIndex(row(*f, QStringLiteral("site.htm"))), 0);
+  EXPECT_EQ(f->ImageIndex(row(*f, QStringLiteral("site.htm"))), 0);
 
   // A second filter works on what the first one left; an empty answer changes nothing.
   boxes.answerInput(QStringLiteral("a.htm"));
@@ -709,13 +682,12 @@ TEST_F(RemoteList, DisconnectEmptiesTheListAndItsBindings) {
   ftp->dirs["/"] = {kDirLine, kFileLine};
   f->ChageDir(QStringLiteral("/"));
   ASSERT_EQ(f->remoteRows().size(), 2u);
-  QTreeWidgetItem other;
-  EXPECT_EQ(f->remoteRow(&other), nullptr);
-  EXPECT_EQ(f->remoteRow(nullptr), nullptr);
+  EXPECT_EQ(f->remoteRow(2), nullptr);
+  EXPECT_EQ(f->remoteRow(-1), nullptr);
   ftp->Disconnect();
   EXPECT_EQ(f->l3->topLevelItemCount(), 0);
   EXPECT_TRUE(f->remoteRows().empty());
-  EXPECT_EQ(f->current_item, nullptr);
+  EXPECT_EQ(f->current_item, -1);
 }
 
 // A real server: connect, list, enter a directory and leave it, in passive and active mode.
@@ -758,7 +730,7 @@ TEST_F(RealRemoteList, ListEnterAndLeaveInBothModes) {
     QStringList inside = captions(*f);
     inside.sort();
     EXPECT_EQ(inside, (QStringList{QStringLiteral("inner"), QStringLiteral("read me.txt")}));
-    EXPECT_EQ(TForm1::ImageIndex(row(*f, QStringLiteral("inner"))), 0);
+    EXPECT_EQ(f->ImageIndex(row(*f, QStringLiteral("inner"))), 0);
 
     f->CofnijClick();
     EXPECT_EQ(f->CurrentDirEdit->text(), QStringLiteral("/"));

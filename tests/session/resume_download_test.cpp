@@ -421,7 +421,7 @@ TEST_F(ScriptedResume, DownloadBatchRecordsTheOpenSessionAndItsPort) {
     if (auto lines = plat::readLines(file("error.dat"))) seen = *lines;
     form->FTPWorkBegin(s, m, max);
   };
-  form->l3->topLevelItem(0)->setSelected(true);
+  form->l3->setSelected(0, true);
   form->s_plikClick();
   ASSERT_EQ(seen.size(), 7);
   EXPECT_EQ(seen[1], QByteArray("127.0.0.1"));
