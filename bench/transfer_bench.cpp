@@ -35,6 +35,7 @@
 #include "IdFTP.h"
 #include "LocalPanel.h"
 #include "Progress.h"
+#include "RemoteListView.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;
@@ -162,10 +163,9 @@ struct Window {
   void selectRemote(const QString& name) {
     form.l3->clearSelection();
     for (int i = 0; i < form.l3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = form.l3->topLevelItem(i);
-      if (item->text(0) != name) continue;
-      item->setSelected(true);
-      form.l3->setCurrentItem(item, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      if (form.l3->text(i, 0) != name) continue;
+      form.l3->setSelected(i, true);
+      form.l3->setCurrentRow(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
       return;
     }
     throw std::runtime_error("the remote list does not show " + name.toStdString());
