@@ -61,12 +61,14 @@ class Rounds {
     contenders_.push_back({name, std::move(run), std::move(prepare), std::move(check)});
   }
   // Round r runs every contender once, starting with contender r mod n, so slow drifts of the
-  // machine fall on all of them alike.
+  // machine fall on all of them alike; odd rounds go backwards, so no contender always follows
+  // the same one (what a run leaves behind, freed page cache say, can slow the next).
   void run(int rounds) {
     const size_t n = contenders_.size();
     for (int r = 0; r < rounds; ++r)
       for (size_t i = 0; i < n; ++i) {
-        Contender& c = contenders_[(size_t(r) + i) % n];
+        const size_t k = r % 2 ? size_t(r) + n - i : size_t(r) + i;
+        Contender& c = contenders_[k % n];
         if (c.prepare) c.prepare();
         const auto t0 = std::chrono::steady_clock::now();
         c.run();
