@@ -121,8 +121,14 @@ class TIdFTP : public TIdTCPClient {
   // sent with no transfer running); it is read before the next command. When it does not come
   // in time the session is out of step and is disconnected.
   int OwedReplyTimeoutMs = 10000;
-  // Receive and send buffer of every data connection: the largest chunk moved at once.
-  static constexpr int DataBufferSize = 32768;
+  // Receive and send buffer of every data connection: the largest chunk moved at once. Received
+  // data is gathered to this size before each write to the destination, and files are sent in
+  // blocks of it: each write to a file, and each send, has a fixed cost. One page above 1 MiB, so
+  // the writes never cover an aligned MiB of the file whole: the kernel would then fill it with
+  // large page-cache folios, which on a virtual machine often cost several times more to fill
+  // (1 GiB in blocks of exactly 1 MiB took 0.2 to 1.8 s here, in blocks of 1 MiB + 4 KiB 0.23 to
+  // 0.26 s).
+  static constexpr int DataBufferSize = (1 << 20) + 4096;
   // Replies still owed on the control connection (read before the next command).
   int OwedReplies() const { return owedReplies_ + owedCommandReply_; }
   // Ceiling of one listing.

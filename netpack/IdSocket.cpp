@@ -53,16 +53,33 @@ static bool waitFor(Socket& s, short events) {
 bool Socket::WaitReadable() { return waitFor(*this, POLLIN); }
 bool Socket::WaitWritable() { return waitFor(*this, POLLOUT); }
 
-long Socket::Recv(char* buf, size_t len) {
+long Socket::RecvNow(char* buf, size_t len) {
   for (;;) {
     if (!open_) return -1;
     ssize_t n = ::recv(fd_, buf, len, 0);
     if (n >= 0) return open_ ? n : -1;
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitReadable()) return -1;
-      continue;
-    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return NothingYet;
+    RaiseSocketError(errno);
+  }
+}
+
+long Socket::Recv(char* buf, size_t len) {
+  for (;;) {
+    long n = RecvNow(buf, len);
+    if (n != NothingYet) return n;
+    if (!WaitReadable()) return -1;
+  }
+}
+
+size_t Socket::SendNow(const char* data, size_t len) {
+  for (;;) {
+    if (!open_) throw EIdConnClosedGracefully();
+    ssize_t n = ::send(fd_, data, len, MSG_NOSIGNAL);
+    if (n >= 0) return size_t(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (!open_) throw EIdConnClosedGracefully();
     RaiseSocketError(errno);
   }
 }
@@ -70,19 +87,9 @@ long Socket::Recv(char* buf, size_t len) {
 void Socket::SendAll(const char* data, size_t len) {
   size_t done = 0;
   while (done < len) {
-    if (!open_) throw EIdConnClosedGracefully();
-    ssize_t n = ::send(fd_, data + done, len - done, MSG_NOSIGNAL);
-    if (n >= 0) {
-      done += size_t(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitWritable()) throw EIdConnClosedGracefully();
-      continue;
-    }
-    if (!open_) throw EIdConnClosedGracefully();
-    RaiseSocketError(errno);
+    size_t n = SendNow(data + done, len - done);
+    done += n;
+    if (n == 0 && !WaitWritable()) throw EIdConnClosedGracefully();
   }
 }
 

@@ -28,9 +28,14 @@ class Socket {
   // One recv: >0 bytes, 0 = peer closed. Raises EIdSocketError on an error (reset included).
   // Returns -1 when the socket was closed locally.
   long Recv(char* buf, size_t len);
+  // Recv that never waits: NothingYet when no byte has arrived.
+  static constexpr long NothingYet = -2;
+  long RecvNow(char* buf, size_t len);
   // Sends all bytes, never raising SIGPIPE. Raises EIdConnClosedGracefully when closed locally,
   // EIdSocketError on a system error.
   void SendAll(const char* data, size_t len);
+  // One send that never waits: the count taken, 0 when the send buffer is full. Raises as SendAll.
+  size_t SendNow(const char* data, size_t len);
 
   std::string PeerAddress() const;
   std::string LocalAddress() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -218,6 +220,14 @@ struct WorkScope {
 };
 }  // namespace
 
+// Waits up to `ms` for `events` on the socket; false when the time ran out.
+static bool pollFor(netpack::Socket& s, short events, int64_t ms) {
+  pollfd p{s.fd(), events, 0};
+  int r = ::poll(&p, 1, int(std::clamp<int64_t>(ms, 0, netpack::IdleSliceMs)));
+  if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
+  return r != 0;
+}
+
 void TIdTCPConnection::ReadStream(TStream& stream) {
   WorkScope work(*this, wmRead, 0);
   int64_t total = 0;
@@ -227,42 +237,104 @@ void TIdTCPConnection::ReadStream(TStream& stream) {
     inbuf_.clear();
     DoWork(wmRead, total);
   }
-  std::vector<char> buf(size_t(std::max(RecvBufferSize, 1)));
-  int64_t lastIdle = nowMs();
-  for (;;) {
-    auto s = socket_;
-    if (!s || !s->open()) break;  // closed between two chunks: a normal end
-    long n = s->Recv(buf.data(), buf.size());
-    if (n < 0) throw EIdConnClosedGracefully();  // closed locally while waiting
-    if (n == 0) break;
-    stream.Write(buf.data(), size_t(n));
-    total += n;
+  // What arrives is gathered into one block of the receive-buffer size before it is written,
+  // since every write to a file has a fixed cost. A block is written early once its first bytes
+  // are a slice old and the data pauses, so a slow peer still gives a work event per slice; and
+  // whatever ends the transfer, the stream gets every byte received before it ends.
+  const size_t cap = size_t(std::max(RecvBufferSize, 1));
+  std::unique_ptr<char[]> buf(new char[cap]);
+  size_t held = 0;
+  int64_t heldSince = 0;
+  const auto flush = [&] {
+    if (held == 0) return;
+    const size_t n = std::exchange(held, 0);
+    stream.Write(buf.get(), n);
+    total += int64_t(n);
     DoWork(wmRead, total);
-    // Data that never stops must not starve the idle hook.
-    int64_t now = nowMs();
-    if (now - lastIdle >= netpack::IdleSliceMs) {
-      lastIdle = now;
-      netpack::CallIdle();
+  };
+  const int64_t slice = netpack::IdleSliceMs;
+  int64_t lastIdle = nowMs();
+  try {
+    for (;;) {
+      auto s = socket_;
+      if (!s || !s->open()) break;  // closed between two chunks: a normal end
+      const long n = s->RecvNow(buf.get() + held, cap - held);
+      if (n == 0) break;
+      if (n == -1) throw EIdConnClosedGracefully();
+      int64_t now = nowMs();
+      if (n > 0) {
+        if (held == 0) heldSince = now;
+        held += size_t(n);
+        if (held == cap) flush();
+      } else if (held > 0 && now - heldSince >= slice) {
+        flush();
+      } else {
+        int64_t until = lastIdle + slice;
+        if (held > 0) until = std::min(until, heldSince + slice);
+        if (pollFor(*s, POLLIN, until - now)) continue;
+        now = nowMs();
+        if (now - lastIdle < slice) continue;  // the held block is due: written on the next turn
+        lastIdle = now;
+        netpack::CallIdle();
+        if (!s->open()) throw EIdConnClosedGracefully();  // closed locally while waiting
+        continue;
+      }
+      // Data that never stops must not starve the idle hook.
+      now = nowMs();
+      if (now - lastIdle >= slice) {
+        lastIdle = now;
+        netpack::CallIdle();
+      }
     }
+  } catch (...) {
+    try {
+      flush();
+    } catch (...) {
+    }
+    throw;
   }
+  flush();
 }
 
 void TIdTCPConnection::WriteStream(TStream& stream) {
   int64_t remaining = stream.Size() - stream.Position();
   WorkScope work(*this, wmWrite, remaining);
-  std::vector<char> buf(size_t(std::max(SendBufferSize, 1)));
+  const size_t cap = size_t(std::max(SendBufferSize, 1));
+  std::unique_ptr<char[]> buf(new char[cap]);
+  const int64_t slice = netpack::IdleSliceMs;
   int64_t total = 0;
-  int64_t lastIdle = nowMs();
+  int64_t lastIdle = nowMs(), lastWork = lastIdle, reported = 0;
   for (;;) {
-    size_t n = stream.Read(buf.data(), buf.size());
+    const size_t n = stream.Read(buf.get(), cap);
     if (n == 0) break;
     auto s = socket_;
     if (!s || !s->open()) throw EIdConnClosedGracefully();
-    s->SendAll(buf.data(), n);
+    // A block the peer takes slowly still reports its progress once per slice.
+    for (size_t sent = 0; sent < n;) {
+      const size_t k = s->SendNow(buf.get() + sent, n - sent);
+      sent += k;
+      int64_t now = nowMs();
+      const bool unreported = reported < total + int64_t(sent);
+      if (unreported && sent < n && now - lastWork >= slice) {
+        lastWork = now;
+        reported = total + int64_t(sent);
+        DoWork(wmWrite, reported);
+        continue;
+      }
+      if (k > 0) continue;
+      const int64_t until = unreported ? std::min(lastIdle, lastWork) + slice : lastIdle + slice;
+      if (pollFor(*s, POLLOUT, until - now)) continue;
+      now = nowMs();
+      if (now - lastIdle < slice) continue;
+      lastIdle = now;
+      netpack::CallIdle();
+    }
     total += int64_t(n);
+    lastWork = nowMs();
+    reported = total;
     DoWork(wmWrite, total);
-    int64_t now = nowMs();
-    if (now - lastIdle >= netpack::IdleSliceMs) {
+    const int64_t now = nowMs();
+    if (now - lastIdle >= slice) {
       lastIdle = now;
       netpack::CallIdle();
     }

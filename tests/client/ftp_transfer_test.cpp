@@ -68,8 +68,11 @@ class FtpTransfer : public ::testing::TestWithParam<bool> {
 INSTANTIATE_TEST_SUITE_P(Modes, FtpTransfer, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
+// More than three data buffers and not a whole number of them.
+const size_t kSeveralBuffers = 3 * size_t(TIdFTP::DataBufferSize) + 12345;
+
 TEST_P(FtpTransfer, RetrievalWireOrderDataAndWorkEvents) {
-  const std::string payload = pattern(100000);
+  const std::string payload = pattern(kSeveralBuffers);
   Transfer t;
   t.data = payload;
   server.onTransfer("retr", t);
@@ -94,7 +97,7 @@ TEST_P(FtpTransfer, RetrievalWireOrderDataAndWorkEvents) {
   ftp.DownloadToStream("a b.bin", dest);
   EXPECT_EQ(dest.Data(), payload);
   EXPECT_EQ(ev, (L{"B0:0", "E0"}));
-  EXPECT_EQ(last, 100000);
+  EXPECT_EQ(last, int64_t(kSeveralBuffers));
   EXPECT_GE(chunks, 4u);
   EXPECT_TRUE(senderIsData);
   EXPECT_EQ(ftp.TransferType(), ftBinary);
@@ -218,7 +221,7 @@ TEST_P(FtpTransfer, Store110IsAcceptedInPassiveModeOnly) {
 
 TEST_P(FtpTransfer, AbortFromAWorkEventEndsWithoutErrorAndOwesNothing) {
   Transfer t;
-  t.data = pattern(100000);
+  t.data = pattern(kSeveralBuffers);
   t.holdOpen = true;
   server.onTransfer("retr", t);
   ftp.ConnectAndLogin();
@@ -226,7 +229,7 @@ TEST_P(FtpTransfer, AbortFromAWorkEventEndsWithoutErrorAndOwesNothing) {
   ftp.OnWork = [&](TIdComponent*, TWorkMode, int64_t) { ftp.AbortTransfer(); };
   TMemoryStream dest;
   EXPECT_NO_THROW(ftp.DownloadToStream("f", dest));
-  EXPECT_LT(dest.Size(), 100000);
+  EXPECT_LT(dest.Size(), int64_t(kSeveralBuffers));
   EXPECT_EQ(ftp.OwedReplies(), 0);  // 426 and the ABOR reply were read by the transfer
   expectInStep();
   EXPECT_NE(std::find(server.events().begin(), server.events().end(), "ABOR"), server.events().end());

@@ -186,7 +186,7 @@ TEST_F(FtpWaits, AbortWhileASizeReplyIsHeldDisconnectsAfterTheLimit) {
 
 TEST_F(FtpWaits, LastTransferAbortedTellsACutRetrievalFromAWholeOne) {
   Transfer big;
-  big.data = std::string(500000, 'x');
+  big.data = std::string(3 * size_t(TIdFTP::DataBufferSize) + 12345, 'x');  // several buffers
   server.on("ABOR", "225 ABOR successful.\r\n");
   server.onTransfer("retr", big);
   ftp.ConnectAndLogin();
