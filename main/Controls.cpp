@@ -98,6 +98,12 @@ void fitHeaderSections(QTreeView* view) {
     if (h->sectionSize(c) < h->sectionSizeHint(c)) h->resizeSection(c, h->sectionSizeHint(c));
 }
 
+void keepHeaderTextsWhole(QTreeView* view) {
+  fitHeaderSections(view);
+  QObject::connect(view->model(), &QAbstractItemModel::headerDataChanged, view,
+                   [view] { fitHeaderSections(view); });
+}
+
 namespace {
 
 // A status panel as assistive technology sees it: static text with the panel's text and place.

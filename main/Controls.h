@@ -74,6 +74,8 @@ void setControlHeight(QWidget* w, int height);
 class QTreeView;
 // Widens each column but the last (which stretches) to its header's whole text.
 void fitHeaderSections(QTreeView* view);
+// Fits the columns now and again whenever a header text changes.
+void keepHeaderTextsWhole(QTreeView* view);
 
 // Status bar of separate panels, each with its text, width and alignment; the last panel takes
 // what is left.

@@ -451,7 +451,7 @@ void TForm1::buildRightPanel(QWidget* parent) {
   ftp_lista->setColumnWidth(0, 265);
   ftp_lista->setColumnWidth(1, 95);
   ftp_lista->setColumnWidth(2, 90);
-  fitHeaderSections(ftp_lista);
+  keepHeaderTextsWhole(ftp_lista);
   ftp_lista->setRootIsDecorated(false);
   ftp_lista->setSelectionMode(QAbstractItemView::SingleSelection);
   ftp_lista->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -466,6 +466,7 @@ void TForm1::buildRightPanel(QWidget* parent) {
   l3->setHeaderLabels({QStringLiteral("Zasoby serwera FTP"), QStringLiteral("Atrybuty")});
   l3->setColumnWidth(0, 350);
   l3->setColumnWidth(1, 90);
+  keepHeaderTextsWhole(l3);
   l3->setRootIsDecorated(false);
   l3->setSelectionMode(QAbstractItemView::ExtendedSelection);
   l3->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -723,8 +724,6 @@ void TForm1::listy_serwerow2() {
 void TForm1::jezyk_pol() {
   plat::setUiLanguagePolish(true);
   applyTexts(this, TextSet::Polish);
-  fitHeaderSections(ftp_lista);
-  fitHeaderSections(l3);
   StatusBar1->setPanelText(1, datePanelText(TextSet::Polish));
   StatusBar1->setPanelText(2, QStringLiteral("Kategoria:"));
   setShowHints(true);
@@ -733,8 +732,6 @@ void TForm1::jezyk_pol() {
 void TForm1::jezyk_ang() {
   plat::setUiLanguagePolish(false);
   applyTexts(this, TextSet::English);
-  fitHeaderSections(ftp_lista);
-  fitHeaderSections(l3);
   StatusBar1->setPanelText(1, datePanelText(TextSet::English));
 }
 
