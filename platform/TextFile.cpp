@@ -201,6 +201,15 @@ QList<QByteArray> splitLines(const QByteArray& data) {
   return splitter.finish();
 }
 
+OwnFile checkOwnFile(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return OwnFile::Missing;
+  if (!S_ISREG(st.st_mode)) return OwnFile::NotRegular;
+  if (st.st_uid != ::geteuid()) return OwnFile::OtherOwner;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return OwnFile::WritableByOthers;
+  return OwnFile::Ok;
+}
+
 std::optional<QList<QByteArray>> readLines(const QString& path, QString* error) {
   const QByteArray native = QFile::encodeName(path);
   struct stat st {};
@@ -379,6 +388,13 @@ bool appendLine(const QString& path, const QByteArray& line, QString* error, boo
     int err = errno;
     ::close(fd);
     setError(error, sysError(QStringLiteral("Cannot open"), path, err));
+    return false;
+  }
+  // A secret is left readable by its owner alone, however the file was made.
+  if (secret && now.st_uid == ::geteuid() && (now.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    int err = errno;
+    ::close(fd);
+    setError(error, sysError(QStringLiteral("Cannot protect"), path, err));
     return false;
   }
   QByteArray data;
