@@ -185,6 +185,21 @@ static bool sendAll(int fd, const std::string& bytes) {
   return true;
 }
 
+bool ScriptedFtpServer::sendEndless(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (!bytes.empty()) {
+    pollfd p[2] = {{fd, POLLOUT, 0}, {wakeFd_[0], POLLIN, 0}};
+    const int r = ::poll(p, 2, 10000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || p[1].revents || (p[0].revents & (POLLERR | POLLHUP))) break;
+    const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    at = (at + size_t(n)) % bytes.size();
+  }
+  return false;
+}
+
 static int connectTo(const std::string& host, int port, const char* from) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (from) {
@@ -312,7 +327,7 @@ void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
       dataReceived_.append(buf, size_t(n));
     }
   } else {
-    ok = sendAll(data, t.data);
+    ok = t.endless ? sendEndless(data, t.data) : sendAll(data, t.data);
     if (ok && t.holdOpen) {
       char c;
       if (waitReadable(data, 10000)) ::recv(data, &c, 1, 0);

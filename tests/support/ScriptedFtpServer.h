@@ -29,6 +29,7 @@ class ScriptedFtpServer {
     std::string data;              // sent to the client on the data connection
     bool receive = false;          // a store: record what arrives until the client closes
     bool holdOpen = false;         // after the data, wait for the client to close (it is then broken)
+    bool endless = false;          // send the data again and again until the client closes
     bool intruderFirst = false;    // active mode: first a connection from 127.0.0.2 sending "intruder"
     std::string final = "226 Transfer complete.\r\n";
     std::string broken = "426 Connection closed; transfer aborted.\r\n";  // client closed early
@@ -92,6 +93,9 @@ class ScriptedFtpServer {
   void event(const std::string& e);
   // Waits until fd is readable, the server stops, or ms pass; true when readable.
   bool waitReadable(int fd, int ms);
+  // Sends `bytes` round and round until the peer goes, the server stops, or nothing moves for
+  // ten seconds; always false (the transfer never completes).
+  bool sendEndless(int fd, const std::string& bytes);
 
   int listenFd_ = -1;
   int wakeFd_[2] = {-1, -1};
