@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "AccessibleSecrets.h"
 #include "App.h"
 #include "Dialogs.h"
 #include "Colors.h"
@@ -320,7 +321,8 @@ void TForm1::buildTopBand(QWidget* parent) {
   edit_port = hiddenEdit(Panel1, "edit_port", QStringLiteral("21"));
   kopia_ftp = hiddenEdit(Panel1, "kopia_ftp");
   kopia_ures = hiddenEdit(Panel1, "kopia_ures");
-  kopia_haslo = hiddenEdit(Panel1, "kopia_haslo");
+  kopia_haslo = named(new plat::SecretLineEdit(Panel1), "kopia_haslo");
+  kopia_haslo->hide();
   kopia_dir = hiddenEdit(Panel1, "kopia_dir");
   spr2 = hiddenEdit(Panel1, "spr2", QStringLiteral("0"));
   pasywny = named(new QCheckBox(Panel1), "pasywny");
@@ -478,7 +480,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   status_ftp->addPanel(QStringLiteral("Zapisanych serwerów:"), 200);
   status_ftp->addPanel(QStringLiteral("Plików/katalogów na FTP:"), 50);
 
-  ListBox2 = hiddenList(panel_ftp, "ListBox2");
+  ListBox2 = named(new plat::SecretListWidget(panel_ftp), "ListBox2");  // raw entry lines, passwords in them
+  ListBox2->hide();
   ListBox1 = named(new TRawLines(panel_ftp), "ListBox1");
   ListBox1->hide();
   lista_bufor = hiddenList(panel_ftp, "lista_bufor");

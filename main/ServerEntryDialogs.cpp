@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "AccessibleSecrets.h"
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
@@ -416,8 +417,9 @@ TForm4::TForm4(QWidget* owner) : TServerEntryDialog(owner, true) {
   setObjectName(QStringLiteral("Form4"));
   Zapisz_h = dlg::named(savePassword_, "Zapisz_h");
   Lbl_port = dlg::named(portLabel_, "Lbl_port");
-  ListBox2 = dlg::named(new QListWidget(this), "ListBox2");
-  lista2 = dlg::named(new QListWidget(this), "lista2");
+  // Raw entry lines, saved passwords in them.
+  ListBox2 = dlg::named(new plat::SecretListWidget(this), "ListBox2");
+  lista2 = dlg::named(new plat::SecretListWidget(this), "lista2");
   wybrany = dlg::named(new QLineEdit(this), "wybrany");
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, lista2, wybrany}) w->hide();
   Label5->setText(QString::fromUtf8(kEdit[1].polish));

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include "AccessibleSecrets.h"
 #include "App.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -93,7 +94,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Button1 = named(new QPushButton(QStringLiteral("Polącz"), this), "Button1");
   Button1->hide();
   server = named(new QLineEdit(this), "server");
-  haslo = named(new QLineEdit(this), "haslo");
+  haslo = named(new plat::SecretLineEdit(this), "haslo");
   haslo->setEchoMode(QLineEdit::Password);
   konto = named(new QLineEdit(this), "konto");
   port2 = named(new QLineEdit(this), "port2");
