@@ -85,10 +85,11 @@ int readKeyFile(const QString& path, unsigned char* key, QString* error) {
   return 1;
 }
 
-// A folder may hold the key only when nobody but this user can add or swap files in it.
+// A folder may hold the key only when nobody but this user can add or swap files in it (a link
+// to a folder is judged by the folder it leads to).
 bool privateFolder(const QString& folder, QString* error) {
   struct stat st {};
-  if (::lstat(QFile::encodeName(folder).constData(), &st) != 0) {
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
     if (errno == ENOENT) return true;  // made private when the key is made
     setError(error, QStringLiteral("Cannot read the key folder %1: %2").arg(folder, errnoText()));
     return false;
