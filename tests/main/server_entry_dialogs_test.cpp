@@ -99,6 +99,20 @@ TEST_F(EntryDialogs, NewFilesAreCreatedWithMode0600AndInneStartsWithTheSample) {
   EXPECT_EQ(modeOf(file(QStringLiteral("u.dat"))), mode_t(0600));
 }
 
+TEST_F(EntryDialogs, AnEntryAppendedToAnOpenFileLeavesItForTheUserAlone) {
+  writeRaw(QStringLiteral("pr.dat"), "Program*0*c*c.example*^*21*3*\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("pr.dat"))).constData(), 0644), 0);
+  auto f = open(3);
+  auto* d = new TForm6(f.get());
+  d->FormActivate();
+  d->cmb_kat->setCurrentIndex(3);
+  fill(d, QStringLiteral("Nowy"), QStringLiteral("h.example"), QStringLiteral("ola"), QStringLiteral("tajne"));
+  d->ZapiszClick();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(readAll(QStringLiteral("pr.dat")).contains("\r\n\rNowy*0*ola*h.example*"));
+  EXPECT_EQ(modeOf(file(QStringLiteral("pr.dat"))), mode_t(0600));
+}
+
 TEST_F(EntryDialogs, PortsOfTheNewEntry) {
   auto f = open(4);
   auto* d = new TForm6(f.get());
