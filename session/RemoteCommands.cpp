@@ -323,10 +323,14 @@ void TForm1::ftp_wszystkieClick() {
     notConnectedBox(this, QStringLiteral("You are not connect from FTP server"));
     return;
   }
-  // One selection of the runs of file rows: the list and its counters follow once.
+  // One selection of the runs of file rows, each run one range over whole rows, applied in one
+  // call: the list and its counters follow once. Asking the selection model to widen the ranges
+  // to rows would merge each into the others, which grows with the square of the runs.
   QAbstractItemModel* model = l3->model();
+  const int lastColumn = model->columnCount() - 1;
   QItemSelection runs;
   const int n = l3->topLevelItemCount();
+  runs.reserve(n / 2 + 1);
   int start = -1;
   for (int i = 0; i <= n; ++i) {
     bool file = false;
@@ -336,11 +340,11 @@ void TForm1::ftp_wszystkieClick() {
     }
     if (file && start < 0) start = i;
     if (!file && start >= 0) {
-      runs.select(model->index(start, 0), model->index(i - 1, model->columnCount() - 1));
+      runs.append(QItemSelectionRange(model->index(start, 0), model->index(i - 1, lastColumn)));
       start = -1;
     }
   }
-  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select);
 }
 
 // ---- Rename
