@@ -286,7 +286,7 @@ TEST_F(ExportImport, CopyOntoItselfChangesNothing) {
   // A pipe in place of a category file is no regular file, and never holds the copy.
   ASSERT_EQ(::mkfifo(QFile::encodeName(file(QStringLiteral("s.dat"))).constData(), 0600), 0);
   EXPECT_FALSE(orb::copyCategoryFile(folder(), other(), 2, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("not a regular file")));
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": to nie jest zwykły plik"))) << error.toStdString();
   EXPECT_FALSE(QFile::exists(other(QStringLiteral("s.dat"))));
 }
 
