@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -115,7 +116,9 @@ std::unique_ptr<QInputDialog> makeInputBox(QWidget* owner, const QString& captio
   title.setBold(true);
   constexpr int kTitleBarRoom = 160;
   const int need = QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom;
-  dlg->setMinimumWidth(std::max(dlg->minimumSizeHint().width(), need));
+  // The box takes its minimum from its layout: the edit carries the width.
+  if (auto* edit = dlg->findChild<QLineEdit*>()) edit->setMinimumWidth(need);
+  dlg->setMinimumWidth(need);
   return dlg;
 }
 
