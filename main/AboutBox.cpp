@@ -66,9 +66,7 @@ QLabel* picture(QWidget* parent, const char* name, const QSize& size) {
 TForm2::TForm2(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Form2"));
   setModal(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  fixTextAndBackground(this, kDesignText, kDesignWindow);
   setAutoFillBackground(true);
   setMouseTracking(true);
 

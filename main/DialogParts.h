@@ -33,14 +33,7 @@ inline void setBold(QWidget* w, bool on = true) {
   w->setFont(f);
 }
 
-inline void setTextColour(QWidget* w, const QColor& c) {
-  QPalette pal = w->palette();
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-    pal.setColor(g, QPalette::WindowText, c);
-    pal.setColor(g, QPalette::Text, c);
-  }
-  w->setPalette(pal);
-}
+inline void setTextColour(QWidget* w, const QColor& c) { fixLabelColour(w, c); }
 
 inline QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
 
@@ -54,8 +47,7 @@ inline QString byLanguage(const char* polishText, const char* englishText) {
 // Colours of the settings on edits, lists and memos.
 inline void applySettingsColours(std::initializer_list<QWidget*> widgets) {
   if (!Form1) return;
-  for (QWidget* w : widgets)
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  for (QWidget* w : widgets) Form1->applySettingsColours(w);
 }
 
 // A dialog's key handler: Esc runs `close` and goes no further; other keys are left ignored.

@@ -95,10 +95,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
-  QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-  pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-  setPalette(pal);
+  // Navy text on the design's face, whatever the desktop's palette.
+  fixTextAndBackground(this, QColor(0, 0, 128));
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("client"));
@@ -433,16 +431,21 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Panel5 = named(new TPanel(panel_ftp), "Panel5");
   Panel5->setCaption(QStringLiteral(" Lista serwerów FTP"));
   auto* title = new QHBoxLayout(Panel5);
-  title->setContentsMargins(160, 0, 2, 0);
-  // On a narrow screen the title bar gives way rather than making the window wider than the screen.
+  title->setContentsMargins(0, 0, 2, 0);
+  // On a narrow screen the title bar gives way rather than making the window wider than the screen;
+  // the caption's room goes first.
   Panel5->setMinimumWidth(1);
+  title->addSpacerItem(new QSpacerItem(160, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+  // The search edit has the row under the title of its own (the open bar's lower part), so it
+  // never covers the check box beside it.
   szukaj = named(new QLineEdit(Panel5), "szukaj");
   szukaj->hide();
   szukaj_cale = named(new QCheckBox(QStringLiteral("Szukaj wg całych nazw"), Panel5), "szukaj_cale");
   szukaj_cale->setChecked(true);
+  szukaj_cale->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   SpeedButton1 = speedButton(Panel5, "SpeedButton1", QStringLiteral("Szukaj"));
+  SpeedButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   title->addStretch(1);
-  title->addWidget(szukaj);
   title->addWidget(szukaj_cale);
   title->addWidget(SpeedButton1);
 
@@ -504,12 +507,15 @@ void TForm1::buildRightPanel(QWidget* parent) {
 
 void TForm1::buildLogPanel(QWidget* parent) {
   Panel3 = named(new TPanel(parent), "Panel3");
+  // No frame of its own: the log list has one, and the status bar closes the window's bottom edge.
+  Panel3->setFrameShape(QFrame::NoFrame);
   auto* box = new QVBoxLayout(Panel3);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   memo1 = named(new TLogList(Panel3), "memo1");
   QPalette white = memo1->palette();
   white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
   memo1->setPalette(white);
   StatusBar1 = makeStatusBar(Panel3, "StatusBar1");
   StatusBar1->addPanel(QStringLiteral("Status..."), 150);
@@ -518,7 +524,8 @@ void TForm1::buildLogPanel(QWidget* parent) {
   StatusBar1->addPanel(QStringLiteral("Wybrany serwer z Kategorii: BRAK"), 250, Qt::AlignHCenter);
   StatusBar1->addPanel(QStringLiteral("N-BUF"), 50, Qt::AlignHCenter);
   box->addWidget(memo1, 1);
-  box->addWidget(StatusBar1);
+  // At the bottom also while the log list is hidden (queue mode).
+  box->addWidget(StatusBar1, 0, Qt::AlignBottom);
   popupOn(memo1, menu_logi);
 }
 
@@ -694,11 +701,13 @@ void TForm1::Statusy() {
 }
 
 void TForm1::Colory() {
-  const std::int32_t bg = settings[orb::control_colour];
-  const std::int32_t fg = settings[orb::text_colour];
   for (QWidget* w : std::initializer_list<QWidget*>{CurrentDirEdit, UserID, FTpServer, Password2, pliki, katalog,
                                                     dysk, ftp_lista, l3, szukaj})
-    applyControlColours(w, bg, fg);
+    applySettingsColours(w);
+}
+
+void TForm1::applySettingsColours(QWidget* w) const {
+  if (colours_given) applyControlColours(w, settings[orb::control_colour], settings[orb::text_colour]);
 }
 
 void TForm1::listy_serwerow() {

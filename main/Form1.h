@@ -172,6 +172,9 @@ class TForm1 : public QMainWindow {
   QString search_text;
   QString selected_remote_file;
   orb::SettingsArray settings{};
+  // The colours in `settings` come from a settings file or from Apply; until then (no file at
+  // start) they are the zeros of a missing file, and the controls keep their design colours.
+  bool colours_given = false;
   std::uint8_t platform_id = 0;
 
   // Characters 7 to 9 of last_log_line.
@@ -192,6 +195,8 @@ class TForm1 : public QMainWindow {
   void FormCloseQuery(bool& CanClose);
   void Statusy();
   void Colory();
+  // The settings' control and text colours on `w`, when the settings give colours.
+  void applySettingsColours(QWidget* w) const;
   void listy_serwerow();
   void listy_serwerow2();
   void jezyk_pol();

@@ -137,6 +137,7 @@ void TForm1::Odczyt_danych() {
       break;
   }
   settings = file.values;
+  colours_given = true;
 
   setWindowState(settings[orb::start_maximized] == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
   pasywny->setChecked(settings[orb::passive_mode] == 1);

@@ -228,9 +228,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     QFont bold = lbl_kat2->font();
     bold.setBold(true);
     lbl_kat2->setFont(bold);
-    QPalette navy = lbl_kat2->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lbl_kat2->setPalette(navy);
+    fixLabelColour(lbl_kat2, QColor(0, 0, 128));
     lista = named(new QListWidget(TabSheet2), "lista");
     for (int i = 0; i <= orb::kAllServers; ++i) lista->addItem(orb::categoryName(i));
     kreator = named(new QCheckBox(TabSheet2), "kreator");
@@ -404,8 +402,7 @@ void TUstawienia::Odczyt_danych() {
 void TUstawienia::FormActivate() {
   Odczyt_danych();
   if (plat::terminated() || !Form1) return;
-  for (QWidget* w : std::initializer_list<QWidget*>{haslo, lokalizacja, lista})
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  for (QWidget* w : std::initializer_list<QWidget*>{haslo, lokalizacja, lista}) Form1->applySettingsColours(w);
   setCaptions(Form1->settings[orb::language] == 0);
 }
 
@@ -624,6 +621,7 @@ void TUstawienia::ZastosujClick() {
       f->settings[orb::language] = polish ? 1 : 0;
       if (control) f->settings[orb::control_colour] = *control;
       if (text) f->settings[orb::text_colour] = *text;
+      if (control || text) f->colours_given = true;
       f->settings[orb::servers_only_layout] = r_okno3->isChecked() ? 1 : 0;
       if (!polish) f->jezyk_ang();
       reloadStartCategory(StartCategory);

@@ -38,8 +38,17 @@ bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret
 // is left with mode 0600 when this user owns it, whatever mode it had.
 bool appendLine(const QString& path, const QByteArray& line, QString* error = nullptr, bool secret = false);
 
+// What stopped a copy: the file it concerns and the system's error number, or kNotRegularFile
+// for a source that is no regular file.
+struct FileFault {
+  QString path;
+  int code = 0;
+};
+inline constexpr int kNotRegularFile = -1;
+
 // Copies a regular file byte for byte onto `to`, atomically as writeLines does (a `secret` copy
 // gets mode 0600). A copy of a file onto itself changes nothing and succeeds.
-bool copyFileAtomic(const QString& from, const QString& to, bool secret = false, QString* error = nullptr);
+bool copyFileAtomic(const QString& from, const QString& to, bool secret = false, QString* error = nullptr,
+                    FileFault* fault = nullptr);
 
 }  // namespace plat

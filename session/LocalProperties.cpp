@@ -101,7 +101,8 @@ TForm12::TForm12(QWidget* owner)
   panel2->setAlignment(Qt::AlignCenter);
   panel2->setAutoFillBackground(true);
   QPalette title = panel2->palette();
-  title.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Highlight));
+  title.setColor(QPalette::Window,
+                 readableBackground(QGuiApplication::palette().color(QPalette::Highlight), Qt::white, kDesignHighlight));
   title.setColor(QPalette::WindowText, Qt::white);
   panel2->setPalette(title);
   panel2->setMinimumHeight(22);

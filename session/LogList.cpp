@@ -61,6 +61,7 @@ TLogList::TLogList(QWidget* parent) : QListView(parent), model_(new TLogModel(th
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   QPalette pal = palette();
   pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::Text, Qt::black);  // black on its white, whatever the desktop's palette
   setPalette(pal);
 }
 

@@ -23,6 +23,7 @@
 
 #include "App.h"
 #include "Clock.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -56,9 +57,8 @@ TForm13::TForm13(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Form13"));
   setModal(false);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Light));
-  setPalette(pal);
+  // The button highlight of the design (white) with its black text, whatever the desktop's palette.
+  fixTextAndBackground(this, kDesignText, kDesignWindow);
   setAutoFillBackground(true);
 
   komunikat = named(new QLabel(QStringLiteral("komunikat"), this), "komunikat");

@@ -38,8 +38,9 @@ void TForm1::bindRemoteList() {
   filtr2->setObjectName(QStringLiteral("filtr2"));
   filtr2->setText(QStringLiteral("*"));
   filtr2->setToolTip(QStringLiteral("Filtruj pliki na FTP wg maski"));
-  title->insertWidget(0, filtr2);
-  title->insertWidget(0, Cofnij);
+  // After the caption's room, which opens the title bar.
+  title->insertWidget(1, filtr2);
+  title->insertWidget(1, Cofnij);
   connect(Cofnij, &QToolButton::clicked, this, &TForm1::CofnijClick);
   connect(filtr2, &QToolButton::clicked, this, &TForm1::filtr2Click);
   createRemoteCommandButtons(title);

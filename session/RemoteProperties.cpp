@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "App.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "DialogParts.h"
 #include "Form1.h"
@@ -81,7 +82,7 @@ TForm11::TForm11(QWidget* owner)
   panel2->setAlignment(Qt::AlignCenter);
   panel2->setAutoFillBackground(true);
   QPalette title = panel2->palette();
-  title.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+  title.setColor(QPalette::Window, readableBackground(palette().color(QPalette::Highlight), Qt::white, kDesignHighlight));
   title.setColor(QPalette::WindowText, Qt::white);
   panel2->setPalette(title);
   panel2->setMinimumHeight(22);
@@ -99,6 +100,7 @@ TForm11::TForm11(QWidget* owner)
     value->setAutoFillBackground(true);
     QPalette cream = value->palette();
     cream.setColor(QPalette::Window, QColor(0xff, 0xfb, 0xf0));
+    cream.setColor(QPalette::WindowText, Qt::black);
     value->setPalette(cream);
     value->setMinimumWidth(260);
     grid->addWidget(label, row, 0);

@@ -1,6 +1,8 @@
 // The download queue: queue mode and its commands, the add step, the editor's lists, counters
 // and removals, and the fetch of the queue from several directories, against the real server
 // in both modes and the scripted server for sizes, refusals, lost directories and sessions.
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -253,6 +255,32 @@ TEST_F(ScriptedQueue, EditorRemovesOneEntryFromEveryListAndLowersTheTotal) {
   EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
   EXPECT_EQ(linesOf(since(before), "RETR"), (std::vector<std::string>{"RETR a.txt", "RETR a.txt"}));
   EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), QByteArray("two"));
+}
+
+// Every way of emptying the queue from outside the editor leaves its counters saying what its
+// lists hold: the clear command of both menus and the close of the progress window.
+TEST_F(ScriptedQueue, EditorCountersFollowTheQueueEmptiedFromOutside) {
+  script({{fileLine("a.txt"), fileLine("b.txt")}});
+  server.on("SIZE", "213 4096\r\n");
+  connect(0);
+  queueModeOn();
+  const std::vector<std::pair<const char*, std::function<void()>>> empties = {
+      {"usun_bufor", [this] { form->menuItem(QStringLiteral("usun_bufor"))->trigger(); }},
+      {"MenuItem21", [this] { form->menuItem(QStringLiteral("MenuItem21"))->trigger(); }},
+      {"progress window closed", [this] { win->Close(); }},
+  };
+  for (const auto& [how, empty] : empties) {
+    SCOPED_TRACE(how);
+    add(QStringLiteral("a.txt"));
+    add(QStringLiteral("b.txt"));
+    ASSERT_EQ(editor->StatusBar1->panelText(0), QStringLiteral("Zabuforowano plików: 2"));
+    empty();
+    EXPECT_EQ(editor->ListBox1->count(), 0);
+    EXPECT_EQ(editor->ListBox2->count(), 0);
+    EXPECT_EQ(editor->StatusBar1->panelText(0), QStringLiteral("Buffered files: 0"));
+    EXPECT_EQ(editor->StatusBar2->panelText(0), QStringLiteral("Total size: 0 KB/0 MB"));
+  }
+  form->roz2Click();
 }
 
 TEST_F(ScriptedQueue, ModeOffEmptiesTheQueueAndTheDisconnectRestoresWhatModeOffRestores) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Controls.h"
+#include "Gauge.h"
 #include "LogList.h"
 #include "Progress.h"
 #include "Protect.h"
@@ -189,6 +190,29 @@ TEST_F(ScriptedResume, SixLineRecordConnectsThroughThePortEdit) {
   EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
   EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), QByteArray("abc"));
   EXPECT_FALSE(recordKept());
+}
+
+// The re-download's window counts the kilobytes it fetches, as the gauge shows them.
+TEST_F(ScriptedResume, RedownloadCountsItsKilobytes) {
+  script();
+  server.on("SIZE", "213 102400\r\n");
+  const QByteArray whole = pattern(102400, 5);
+  server.onTransfer("retr", data(whole.toStdString()));
+  settings();
+  writeRecord(record("stare", "/", "a.bin", server.port()));
+  makeWindow();
+  QStringList shown;
+  form->FTP->OnWorkEnd = [&](TIdComponent* s, TWorkMode m) {
+    form->FTPWorkEnd(s, m);
+    shown << win->lbl_ilosc->text();
+  };
+  showWindow();
+  EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+  ASSERT_EQ(readAll(at(QStringLiteral("a.bin"))), whole);
+  EXPECT_EQ(win->Progressbar1->Max(), 102400);
+  // Listing first, then the file: its last figure is the whole file.
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last(), QStringLiteral("100 KB"));
 }
 
 TEST_F(ScriptedResume, UnreachableServerShowsTheConnectFailureAndKeepsTheRecord) {
