@@ -21,7 +21,7 @@ class ScriptedFtpServer {
     // After `bytes`: `flood` sent again every `floodEveryMs` ms, until the client closes or, when
     // `floodForMs` is set, until that time has passed and the server closes. What the client
     // sends meanwhile is recorded but not answered.
-    std::string flood;
+    std::string flood = {};
     int floodEveryMs = 0;
     int floodForMs = 0;
   };
