@@ -38,7 +38,6 @@ TFileStream::TFileStream(const std::string& path, Mode mode) {
   if (fd_ < 0) throw fileError("Cannot create file", path);
   struct stat st{};
   const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-  if (!regular) errno = EINVAL;
   const int flags = regular ? ::fcntl(fd_, F_GETFL) : -1;
   if (!regular || ::ftruncate(fd_, 0) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const EIdException e = regular ? fileError("Cannot create file", path)
