@@ -65,9 +65,16 @@ TLogList::TLogList(QWidget* parent) : QListView(parent), model_(new TLogModel(th
   setPalette(pal);
 }
 
+QString TLogList::storedLine(const QString& line) {
+  if (line.size() <= MaxLineLength) return line;
+  qsizetype keep = MaxLineLength;
+  if (line.at(keep - 1).isHighSurrogate()) --keep;  // never half a character
+  return line.left(keep) + QLatin1String(CutMark);
+}
+
 void TLogList::addLine(const QString& line) {
   if (count() > LineLimit) clear();
-  model_->append(line);
+  model_->append(storedLine(line));
   scheduleFlush();
 }
 

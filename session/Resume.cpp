@@ -85,8 +85,8 @@ std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, Q
     return refuse("katalog lokalny nie istnieje: ", "the local folder does not exist: ", r.localDir);
   if (lines->size() > 6) {
     bool ok = false;
-    const int port = lines->at(6).trimmed().toInt(&ok);
-    if (ok && port >= 1 && port <= 65535) r.port = port;
+    const long long port = lines->at(6).trimmed().toLongLong(&ok);
+    if (ok) r.port = port;
   }
   return r;
 }

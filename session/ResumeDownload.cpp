@@ -93,7 +93,7 @@ void TForm1::Laczenie_blad() {
   FTpServer->setText(record->host);
   UserID->setText(record->user);
   Password2->setText(record->password);
-  if (record->port > 0) edit_port->setText(QString::number(record->port));
+  if (record->port) edit_port->setText(QString::number(*record->port));
   // The directory goes back as the bytes the server sent: the change after login maps the
   // edit's text to them.
   current_remote_dir_ = record->remoteDir;

@@ -292,6 +292,28 @@ TEST_F(ScriptedSendora, ARefusedLoginNamesTheAnonymousAccountOnlyInLowerCase) {
   }
 }
 
+// A port outside 1..65535 would wrap into another one: the connect refuses it with the
+// connect-failure box, and nothing reaches the server that the wrapped port names.
+TEST_F(ScriptedSendora, APortOutsideTheRangeIsRefusedAtTheConnect) {
+  login();
+  for (long long port : {server.port() + 65536LL, 0LL, server.port() - 65536LL}) {
+    SCOPED_TRACE(port);
+    SessionHandoff h = download(server.port(), {"a.txt"});
+    h.port = QByteArray::number(port);
+    hand(h);
+    boxes.answer(plat::IDOK);
+    start();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8(kGeneralFailure));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("FTP Nowa sesja: BŁĄD POŁĄCZENIA"));
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_EQ(server.connections(), 0);
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
 TEST_F(ScriptedSendora, WithoutASizeTheGaugeIsBusyAndKeepsTheLastRange) {
   login();
   server.on("SIZE", "213 5\r\n");
@@ -482,6 +504,43 @@ TEST_F(ScriptedSendora, CancellingOrClosingDuringAHeldGreetingEndsAtOnceWithoutA
   }
 }
 
+// A server that floods blank lines in place of the greeting: the window keeps pumping, so
+// "Anuluj" or closing ends the attempt at once.
+TEST_F(ScriptedSendora, CancellingOrClosingDuringAFloodOfBlankLinesEndsAtOnce) {
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Anuluj");
+    ScriptedFtpServer flooding;
+    ScriptedFtpServer::Reply flood;
+    flood.flood = "\r\n";
+    flood.floodEveryMs = 2;
+    flood.floodForMs = 3000;
+    flooding.greeting(flood);
+    hand(download(flooding.port(), {"a.txt"}));
+    QElapsedTimer clicked;
+    QTimer poke;
+    poke.setInterval(10);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+      if (flooding.connections() == 0 || !form || !form->FTP2->Connected()) return;
+      poke.stop();
+      clicked.start();
+      if (close)
+        form->close();
+      else
+        form->Button3->click();
+    });
+    poke.start();
+    start();
+    ASSERT_TRUE(clicked.isValid());
+    EXPECT_LT(clicked.elapsed(), 100);
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    EXPECT_FALSE(form->FTP2->Connected());
+    EXPECT_TRUE(flooding.waitForClientClose(5000));
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
 TEST_F(ScriptedSendora, OnceConnectedOnlyTheBatchOrCancelEndsAndALaterHandOffStays) {
   login();
   hand(download(server.port(), {"a.txt"}));
@@ -588,6 +647,25 @@ TEST_F(ScriptedSendora, EntriesThatCannotBeTakenFailLikeARefusedTransfer) {
   EXPECT_EQ(afterLogin(), Lines{"Quit"});
   EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inner")});
   EXPECT_TRUE(QDir(localDir).isEmpty());
+}
+
+TEST_F(ScriptedSendora, AFifoUnderTheNameOfADownloadFailsLikeARefusedRetrieve) {
+  login();
+  server.on("SIZE", "213 1\r\n");
+  server.onTransfer("retr", data("X"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), 0644), 0);
+  hand(download(server.port(), {"pipe", "good.txt"}));
+  boxes.answer(plat::mrOk);
+  start();
+  run();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, QString::fromUtf8(kDownloadFailed));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(), (Lines{"CWD /pub/", "type A", "type I", "SIZE pipe", "Quit"}));
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(QFile::exists(at(QStringLiteral("good.txt"))));
 }
 
 TEST_F(ScriptedSendora, AnUploadEntryThatIsNoRegularFileShowsTheErrorBox) {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include "Controls.h"
 #include "LogList.h"
 #include "Progress.h"
@@ -413,6 +415,32 @@ TEST_F(ScriptedQueue, FailedEntriesAreNamedOnceAndTheOthersArrive) {
   EXPECT_EQ(countLines(after, "CWD /gone/"), 1);
   EXPECT_TRUE(form->FTP->Connected());
   EXPECT_TRUE(editor->usun_wszystkie->isEnabled());
+}
+
+TEST_F(ScriptedQueue, AFifoUnderTheNameOfAnEntryFailsLikeARefusedRetrieve) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), 0644), 0);
+  script({{}, {fileLine("pipe"), fileLine("b.txt")}});
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("BBB"));
+  connect();
+  queueModeOn();
+  form->ChageDir(QStringLiteral("/pub"));
+  add(QStringLiteral("pipe"));
+  add(QStringLiteral("b.txt"));
+  const size_t before = server.lines().size();
+  boxes.answer(plat::mrOk);
+  fetch();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().type, plat::DlgType::Error);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\n/pub/pipe"));
+  EXPECT_EQ(readAll(at(QStringLiteral("b.txt"))), QByteArray("BBB"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  const auto after = since(before);
+  EXPECT_EQ(countLines(after, "RETR"), 1);
+  EXPECT_EQ(countLines(after, "RETR b.txt"), 1);
+  EXPECT_TRUE(form->FTP->Connected());
 }
 
 TEST_F(ScriptedQueue, SessionEndingDuringTheFetchStopsItAndNamesWhatIsLeft) {

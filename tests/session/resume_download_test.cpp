@@ -215,6 +215,34 @@ TEST_F(ScriptedResume, RedownloadCountsItsKilobytes) {
   EXPECT_EQ(shown.last(), QStringLiteral("100 KB"));
 }
 
+// A recorded port outside 1..65535 would wrap into another one: the connect refuses it, also
+// when the port edit names a server that answers.
+TEST_F(ScriptedResume, ARecordedPortOutsideTheRangeIsRefusedAtTheConnect) {
+  script();
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("abc"));
+  for (long long port : {server.port() + 65536LL, 0LL, -65536LL + server.port(), 99999999999LL}) {
+    SCOPED_TRACE(port);
+    settings();
+    auto lines = record("stare", "/", "a.txt", 0);
+    lines << QByteArray::number(port);
+    writeRecord(lines);
+    makeWindow();
+    form->edit_port->setText(QString::number(server.port()));
+    boxes.answer(plat::mrOk);
+    showWindow();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().type, plat::DlgType::Warning);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Błąd połączenia na serwer: "))) << boxes.last().text.toStdString();
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_FALSE(QFile::exists(at(QStringLiteral("a.txt"))));
+    EXPECT_TRUE(recordKept());
+    EXPECT_FALSE(form->FTP->Connected());
+    boxes.clear();
+    form.reset();
+  }
+}
+
 TEST_F(ScriptedResume, UnreachableServerShowsTheConnectFailureAndKeepsTheRecord) {
   settings(0);
   const int port = closedPort();
@@ -347,8 +375,10 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
   struct Case {
     const char* what;
     bool refuseDirectory;
+    bool fifo;  // a FIFO under the file's name: refused before the retrieve
   };
-  for (const Case& c : {Case{"retrieve refused", false}, Case{"directory gone", true}}) {
+  for (const Case& c : {Case{"retrieve refused", false, false}, Case{"directory gone", true, false},
+                        Case{"target is a FIFO", false, true}}) {
     SCOPED_TRACE(c.what);
     ScriptedFtpServer srv;
     Directories d;
@@ -359,8 +389,10 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
     srv.on("SIZE", "213 3\r\n");
     Transfer refused;
     refused.prelim = "550 a.txt: Permission denied\r\n";
-    srv.onTransfer("retr", refused);
+    srv.onTransfer("retr", c.fifo ? data("AAA") : refused);
     if (c.refuseDirectory) d.refuse("/pub");
+    QFile::remove(at(QStringLiteral("a.txt")));
+    if (c.fifo) ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("a.txt"))).constData(), 0644), 0);
     settings();
     writeRecord(record("stare", "/pub", "a.txt", srv.port()));
     makeWindow();
@@ -370,7 +402,7 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().type, plat::DlgType::Error);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\na.txt"));
-    EXPECT_EQ(countLines(srv.lines(), "RETR"), c.refuseDirectory ? 0 : 1);
+    EXPECT_EQ(countLines(srv.lines(), "RETR"), c.refuseDirectory || c.fifo ? 0 : 1);
     // The progress window closed after the failure: the record goes with it.
     EXPECT_FALSE(recordKept());
     EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));

@@ -18,6 +18,12 @@ class ScriptedFtpServer {
   struct Reply {
     std::string bytes;  // sent as is (give the CR LF yourself, or use line())
     After after = After::Keep;
+    // After `bytes`: `flood` sent again every `floodEveryMs` ms, until the client closes or, when
+    // `floodForMs` is set, until that time has passed and the server closes. What the client
+    // sends meanwhile is recorded but not answered.
+    std::string flood = {};
+    int floodEveryMs = 0;
+    int floodForMs = 0;
   };
   // "220 Ready" -> "220 Ready\r\n".
   static std::string line(const std::string& text) { return text + "\r\n"; }
@@ -44,10 +50,12 @@ class ScriptedFtpServer {
 
   // Sent when a client connects (default "220 Scripted server ready").
   void greeting(std::string bytes, After after = After::Keep);
+  void greeting(Reply reply);
   // Replies to a command word (the text before the first blank, compared without regard to
   // case). Several replies for one word are used in order; the last one is then repeated.
   // Unscripted commands get "502 Command not implemented.".
   void on(const std::string& word, std::string bytes, After after = After::Keep);
+  void on(const std::string& word, Reply reply);
   // Replies of a plain session: USER 331, PASS 230, TYPE 200, SYST 215, CWD 250 and PWD "/".
   void scriptLogin();
   // Full control: consulted first; return true and fill `reply` to answer a line.
@@ -87,6 +95,9 @@ class ScriptedFtpServer {
   void run();
   void serve(int fd);
   bool sendReply(int fd, const Reply& r);
+  // The flood of a reply; false once the connection is gone.
+  bool sendFlood(int fd, const Reply& r);
+  void clientClosed(int fd);
   // Handles PASV, PORT and scripted transfers; false when the line is none of them.
   bool dataCommand(int fd, const std::string& ln, bool& keep);
   void runTransfer(int fd, const Transfer& t);
