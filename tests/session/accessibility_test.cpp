@@ -383,7 +383,10 @@ TEST_P(ServerListKeys, ArrowsTakeTheRowAndTheKeyConnectsToIt) {
   auto key = std::make_unique<QKeyEvent>(QEvent::KeyPress, GetParam(), Qt::NoModifier);
   QApplication::sendEvent(form->ftp_lista, key.get());
   EXPECT_TRUE(form->FTP->Connected()) << form->memo1->lines().join(QLatin1Char('\n')).toStdString();
+  // The remote list takes the server list's place and its focus, and gives it back.
+  EXPECT_EQ(QApplication::focusWidget(), form->l3);
   form->roz2Click();
+  EXPECT_EQ(QApplication::focusWidget(), form->ftp_lista);
 }
 
 INSTANTIATE_TEST_SUITE_P(F5AndEnter, ServerListKeys, testing::Values(Qt::Key_F5, Qt::Key_Return));

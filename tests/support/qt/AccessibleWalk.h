@@ -1,7 +1,7 @@
 #pragma once
 // Walks a window's accessibility tree as a screen reader does and lists what it could not name:
-// every shown control that takes the focus, and every edit, spin box, list, tree, table and combo
-// box, without an accessible name. Also gives the keyboard focus chain of a window.
+// every shown control that takes the focus, and every edit, spin box, list, tree, table, combo
+// box and picture, without an accessible name. Also gives the keyboard focus chain of a window.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -24,6 +24,7 @@ inline bool needsName(QAccessibleInterface* a) {
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
     case QAccessible::Link:
+    case QAccessible::Graphic:
     case QAccessible::Dialog:
     case QAccessible::Window:
       return true;
