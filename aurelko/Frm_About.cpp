@@ -1,5 +1,7 @@
 #include "Frm_About.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "Shell.h"
 
@@ -74,6 +77,18 @@ QLabel* link(QWidget* parent, const char* name, const QString& caption, const QS
   l->setMouseTracking(true);
   setColour(l, kBlue);
   return l;
+}
+
+// What a screen reader calls the parts that show no text of their own.
+const plat::AccessibleText kNames[] = {
+    {"Zamknij", "Zamknij", "Zamknij"},
+    {"Image1", "Linia ozdobna", "Linia ozdobna"},
+};
+
+// The borderless window is read as a window, not as an anonymous filler around its texts.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object) {
+  if (auto* form = qobject_cast<TForm1*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+  return nullptr;
 }
 
 }  // namespace
@@ -174,6 +189,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     Image1->setGeometry(12, 286, 444, 20);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+
+  static const bool readAsWindow = (QAccessible::installFactory(windowAccessible), true);
+  (void)readAsWindow;
+  plat::setAccessibleNames(this, kNames, false);
 
   for (QObject* o : std::initializer_list<QObject*>{Panel3, Panel1, GroupBox1, Label6, Label7, Label14})
     o->installEventFilter(this);

@@ -190,6 +190,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   bindDownloadQueue();
   bindHelpAndAddressBook();
   bindHandoff();
+  arrangeTabOrder();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
@@ -218,6 +219,23 @@ void TForm1::releaseComponents() {
   FTP.reset();
   IdLogDebug1.reset();
   if (Form1 == this) Form1 = nullptr;
+}
+
+// Tab runs as the window reads: the top band, the local panel, the remote panel's title bar with
+// its buttons, the server and remote lists, then the log.
+void TForm1::arrangeTabOrder() {
+  const std::initializer_list<QWidget*> chain = {
+      pol2, roz2, stop, Ustawienia2, opcje, SpeedButton4, pomoc, zamknij, FTpServer, UserID, Password2,
+      dynamik, CurrentDirEdit, statystyka, siec, dysk, katalog, filtr, ran2, SpeedButton3, SpeedButton2,
+      wyslij_pliki, litery_lokal, pliki, f2, M2, s2, p2, mu2, U2, Pr2, In2, W2, kont, Cofnij, filtr2,
+      sciagnij_ftp, run_ftp, n_dir, usun_ftp, n_serwer, komenda, zamien, szukaj, szukaj_cale, SpeedButton1,
+      ftp_lista, l3, memo1};
+  QWidget* before = nullptr;
+  for (QWidget* w : chain) {
+    if (!w) continue;
+    if (before) setTabOrder(before, w);
+    before = w;
+  }
 }
 
 void TForm1::buildMenus() {
@@ -304,6 +322,11 @@ void TForm1::buildTopBand(QWidget* parent) {
   Password2->installEventFilter(this);
   dynamik = speedButton(header, "dynamik", QStringLiteral("D"), QStringLiteral("Dynamiczne łączenie z serwerem FTP"));
   statystyka = speedButton(header, "statystyka", QStringLiteral("@"), QStringLiteral("Otwórz stronę WWW / Wyślij e-mail"));
+  // The edits are read under the labels beside them.
+  Label3->setBuddy(FTpServer);
+  Label2->setBuddy(UserID);
+  lbl_haslo->setBuddy(Password2);
+  Label1->setBuddy(CurrentDirEdit);
   grid->addWidget(Label3, 0, 0);
   grid->addWidget(FTpServer, 0, 1);
   grid->addWidget(Label2, 0, 2);

@@ -712,6 +712,7 @@ class TForm1 : public QMainWindow {
   void buildRightPanel(QWidget* parent);
   void buildLogPanel(QWidget* parent);
   void buildMenus();
+  void arrangeTabOrder();
   void openStartCategory();
   void tickCategoryItem(int index);  // index 0..8, or -1 for none
   void Password2KeyPress(QKeyEvent* e);

@@ -197,6 +197,13 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
   buttons->addWidget(Anuluj);
   column->addLayout(buttons);
   column->setSizeConstraint(QLayout::SetFixedSize);
+  // Each field is read under the label above or beside it.
+  Label2->setBuddy(nazwa);
+  Label3->setBuddy(adres);
+  Label4->setBuddy(uzytkownik);
+  Label5->setBuddy(haslo);
+  portLabel_->setBuddy(port);
+  lbl_kat->setBuddy(cmb_kat);
 
   // Bound to toggled: the handler runs also when code changes the box.
   connect(anonimowy, &QCheckBox::toggled, this, [this] { anonimowyClick(); });
@@ -330,6 +337,9 @@ TForm6::TForm6(QWidget* owner) : TServerEntryDialog(owner, false) {
   check_ftp = dlg::named(new QCheckBox(GroupBox1), "check_ftp");
   check_ftp->setChecked(true);
   static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(check_ftp, 2, 0);
+  // The box stands with the other options, before the category and the buttons.
+  setTabOrder(zapisz_h, check_ftp);
+  setTabOrder(check_ftp, port);
   lbl_port->hide();
   port->hide();
   Label5->setText(QString::fromUtf8(kCreate[1].polish));

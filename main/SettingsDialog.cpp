@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,9 +21,11 @@
 
 #include <sodium.h>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AppDialogs.h"
 #include "Choosers.h"
+#include "FocusFrame.h"
 #include "FolderPicker.h"
 #include "Colors.h"
 #include "Dialogs.h"
@@ -83,6 +86,16 @@ const Caption kCaptions[] = {
     {"kreator", "Przed uruchomieniem, pytaj którą kategorię chcę wybrać", "Before run, ask whos opened category"},
 };
 
+// What a screen reader calls the controls whose caption alone does not say what they do.
+const plat::AccessibleText kNames[] = {
+    {"zmiana_okno", "Zmień kolor kontrolek", "Change color of controls"},
+    {"zmiana_text", "Zmień kolor tekstu", "Change color of text"},
+    {"lbl_edit", "Kolor kontrolek", "Color of controls"},
+    {"lbl_text", "Kolor tekstu", "Color of text"},
+    {"grupa_jezyk", "Język programu", "Program language"},
+    {"PageControl1", "Strony ustawień", "Option pages"},
+};
+
 // Pages: objectName, Polish, English.
 const Caption kPages[] = {
     {"Uruchomienie", "Uruchomienie", "Run program"}, {"FTP5", "FTP", "FTP"},
@@ -96,9 +109,19 @@ W* named(W* w, const char* name) {
   return w;
 }
 
+// A group that draws nothing: it only gives the controls in it a common name.
+class NameGroup : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 QPushButton* flatButton(QWidget* parent, const char* name) {
   auto* b = named(new QPushButton(parent), name);
   b->setFlat(true);
+  plat::showFocusFrame(b);
   return b;
 }
 
@@ -139,6 +162,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     r_max2 = named(new QRadioButton(Uruchomienie), "r_max2");
     r_n2 = named(new QRadioButton(Uruchomienie), "r_n2");
     r_n2->setChecked(true);
+    Label1->setBuddy(lokalizacja);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, lokalizacja, zmien_katalog, r_max2, r_n2})
       box->addWidget(w);
     box->addStretch(1);
@@ -161,13 +185,17 @@ TUstawienia::TUstawienia(QWidget* owner)
   // Page 2: language
   Jazyk5 = named(new QWidget(PageControl1), "Jazyk5");
   {
-    auto* box = new QVBoxLayout(Jazyk5);
-    r_polski2 = named(new QRadioButton(Jazyk5), "r_polski2");
-    r_angielski2 = named(new QRadioButton(Jazyk5), "r_angielski2");
+    auto* page = new QVBoxLayout(Jazyk5);
+    auto* group = named(new NameGroup(Jazyk5), "grupa_jezyk");
+    auto* box = new QVBoxLayout(group);
+    box->setContentsMargins(0, 0, 0, 0);
+    r_polski2 = named(new QRadioButton(group), "r_polski2");
+    r_angielski2 = named(new QRadioButton(group), "r_angielski2");
     r_polski2->setChecked(true);
     box->addWidget(r_polski2);
     box->addWidget(r_angielski2);
-    box->addStretch(1);
+    page->addWidget(group);
+    page->addStretch(1);
   }
   // Page 3: colours
   wyglad = named(new QWidget(PageControl1), "wyglad");
@@ -206,6 +234,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     haslo = named(new QLineEdit(TabSheet1), "haslo");
     haslo->setEchoMode(QLineEdit::Password);
     haslo->setEnabled(false);
+    lbl_haslo->setBuddy(haslo);
     usun_haslo = named(new QPushButton(TabSheet1), "usun_haslo");
     usun_haslo->setEnabled(false);
     domyslne = flatButton(TabSheet1, "domyslne");
@@ -293,6 +322,9 @@ void TUstawienia::setCaptions(bool english) {
   }
   for (int i = 0; i < PageControl1->count(); ++i)
     PageControl1->setTabText(i, QString::fromUtf8(english ? kPages[i].english : kPages[i].polish));
+  plat::setAccessibleNames(this, kNames, english);
+  // The category list is read under the line above it.
+  lista->setAccessibleName(Label3->text());
 }
 
 // ---- Colours

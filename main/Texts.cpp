@@ -39,6 +39,15 @@ const std::vector<TextEntry> kTexts = {
     {"ftp_lista", T::Column, nullptr, 2, false, nullptr, "Hasło zapisane", "Save password"},
     {"l3", T::Column, nullptr, 0, false, nullptr, "Zasoby serwera FTP", "FTP directory list"},
     {"l3", T::Column, nullptr, 1, false, nullptr, "Atrybuty", "Attribute"},
+    // What a screen reader calls the controls that have no label of their own.
+    {"katalog", T::Name, nullptr, 0, false, nullptr, "Katalogi lokalne", "Local directories"},
+    {"dysk", T::Name, nullptr, 0, false, nullptr, "Dysk", "Drive"},
+    {"pliki", T::Name, nullptr, 0, false, nullptr, "Pliki lokalne", "Local files"},
+    {"szukaj", T::Name, nullptr, 0, false, nullptr, "Szukaj serwera", "Search server"},
+    {"ftp_lista", T::Name, nullptr, 0, false, nullptr, "Lista serwerów FTP", "FTP server list"},
+    {"l3", T::Name, nullptr, 0, false, nullptr, "Zasoby serwera FTP", "FTP directory list"},
+    {"memo1", T::Name, nullptr, 0, false, nullptr, "Lista logów", "Logs list"},
+    {"CButton", T::Name, nullptr, 0, false, nullptr, "Ukryj w zasobniku", "Hide in tray"},
     {"statystyka", T::Hint, nullptr, 0, false, nullptr, "Otwórz stronę WWW / Wyślij e-mail", "Open WWW page / Sent e-mail"},
     // menu_servery
     {"Polacz1", T::MenuItem, "menu_servery", 0, false, "Połącz do serwera FTP", "Połącz do serwera FTP  [F5]", "Connect to FTP server  [F5]"},
@@ -159,6 +168,9 @@ void setText(QWidget* window, const TextEntry& e, const QString& text) {
       return;
     case T::Hint:
       if (auto* w = window->findChild<QWidget*>(name)) w->setToolTip(text);
+      return;
+    case T::Name:
+      if (auto* w = window->findChild<QWidget*>(name)) w->setAccessibleName(text);
       return;
     case T::Caption:
       break;

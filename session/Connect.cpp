@@ -100,17 +100,22 @@ void TForm1::Button1Click() {
 
 void TForm1::zmiana_polacz2() {
   if (settings[orb::servers_only_layout] != 1) return;
+  // The keyboard stays where the list was: the remote list takes its place and its focus.
+  const bool listFocused = ftp_lista->hasFocus();
   ftp_lista->hide();
   Splitter3->hide();
   l3->show();
+  if (listFocused) l3->setFocus();
   Panel5->setCaption(QStringLiteral(" FTP: [") + FTpServer->text() + QStringLiteral("]"));
 }
 
 void TForm1::zmiana_rozlacz2() {
   ftp_lista->show();
   if (settings[orb::servers_only_layout] == 1) {
+    const bool remoteFocused = l3->hasFocus();
     Splitter3->hide();
     l3->hide();
+    if (remoteFocused) ftp_lista->setFocus();
   } else {
     Splitter3->show();
     l3->show();

@@ -171,6 +171,8 @@ void TForm12::FormActivate() {
     lbl_modyfikowany->setText(QStringLiteral("Modified:"));
     Label5->setText(QStringLiteral("File type:"));
   }
+  // The frameless window is read under the title band it shows.
+  setAccessibleName(panel2->text());
   // The focused entry; with the focus on none, the first selected one.
   TFileListBox* files = Form1->pliki;
   int row = files->focusedRow();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "Clock.h"
 #include "Colors.h"
@@ -46,6 +47,13 @@ bool english() { return Form1 && Form1->settings[orb::language] == 0; }
 QString programFileNoCase(const char* name) {
   return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(name));
 }
+
+// What a screen reader calls the window and the parts that show no text of their own.
+const plat::AccessibleText kNames[] = {
+    {"Form13", "Postęp operacji na plikach", "Progress of file operations"},
+    {"Progressbar1", "Postęp bieżącego pliku", "Progress of current file"},
+    {"Image1", "Orbeline", "Orbeline"},
+};
 
 void setAfterTransferAction(const char* code) {
   if (Form1) Form1->spr2->setText(QString::fromLatin1(code));
@@ -159,6 +167,7 @@ void TForm13::FormActivate() {
   Timer1->start();
   showElapsed();
   const bool en = english();
+  plat::setAccessibleNames(this, kNames, en);
   anuluj->setText(en ? QStringLiteral("Break!") : QStringLiteral("Przerwij!"));
   Label1->setText(en ? QStringLiteral("Dowlanding/sending now:") : QStringLiteral("Aktualnie ściągnięto/wysłano:"));
   wyl->setChecked(false);
@@ -291,6 +300,10 @@ void TForm13::ShowForBatch() {
     move(screen->availableGeometry().center() - rect().center());
   }
   show();
+  // A keyboard user reaches abort and the options at once: the window takes the focus.
+  raise();
+  activateWindow();
+  anuluj->setFocus();
   update();
   repaint();
 }
@@ -316,7 +329,10 @@ void TForm13::ShowOptionsDisabled() {
 
 void TForm13::Close() {
   FormClose();
+  const bool hadFocus = isActiveWindow();
   hide();
+  // The focus goes back where the batch was started.
+  if (hadFocus && Form1 && Form1->isVisible()) Form1->activateWindow();
 }
 
 void TForm13::showEvent(QShowEvent* e) {

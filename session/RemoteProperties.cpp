@@ -162,6 +162,8 @@ void TForm11::setTexts(bool english) {
   for (QCheckBox* w : {w_w, g_w, o_w}) w->setText(english ? QStringLiteral("Write") : QStringLiteral("Zapisywanie"));
   for (QCheckBox* x : {W_e, g_e, o_e})
     x->setText(english ? QStringLiteral("Execute/List") : QStringLiteral("Wykonywanie"));
+  // Each set of three boxes is read under the title of its own group, not the outer one.
+  for (QGroupBox* g : {wlasciciel, grupa, inni}) g->setAccessibleName(g->title());
 }
 
 void TForm11::showEvent(QShowEvent* e) {
