@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "App.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "HelpCommands.h"
 #include "Shell.h"

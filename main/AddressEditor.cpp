@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "AddressBook.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "NewAddress.h"
 #include "UrlMailDialog.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "AddressBook.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 
 TAdresy_nowy::TAdresy_nowy(QWidget* owner)

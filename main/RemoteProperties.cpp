@@ -15,7 +15,9 @@
 
 #include "App.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "Listing.h"
+#include "RemoteListView.h"
+#include "WidgetBuilders.h"
 #include "Form1.h"
 
 TForm11* Form11 = nullptr;

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "App.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "HelpCommands.h"
 
 const QStringList& TSkroty::lines() {

@@ -14,7 +14,7 @@
 
 #include "AddressBook.h"
 #include "AddressEditor.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "Shell.h"
 

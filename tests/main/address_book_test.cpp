@@ -15,6 +15,7 @@
 #include "EdgeDialogFixture.h"
 #include "NewAddress.h"
 #include "ShellDouble.h"
+#include "StartDialogs.h"
 #include "Startup.h"
 
 namespace {

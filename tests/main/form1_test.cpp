@@ -16,6 +16,7 @@
 #include "LocalPanel.h"
 #include "LogList.h"
 #include "ShellFixture.h"
+#include "StartDialogs.h"
 #include "Texts.h"
 
 namespace {
