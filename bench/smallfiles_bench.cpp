@@ -46,6 +46,7 @@
 #include "LogList.h"
 #include "Progress.h"
 #include "RealFtpServer.h"
+#include "RemoteListView.h"
 #include "TextFile.h"
 
 extern char** environ;
