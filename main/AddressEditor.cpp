@@ -13,6 +13,7 @@
 #include "AddressBook.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
+#include "Form1.h"
 #include "NewAddress.h"
 #include "UrlMailDialog.h"
 

@@ -11,6 +11,7 @@
 #include "AddressBook.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
+#include "Form1.h"
 
 TAdresy_nowy::TAdresy_nowy(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

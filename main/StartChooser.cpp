@@ -14,6 +14,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "DialogHelpers.h"
+#include "Form1.h"
 #include "ServerDirectory.h"
 
 TF_kreator* F_kreator = nullptr;

@@ -1,0 +1,13 @@
+#include "DialogHelpers.h"
+
+#include "Colors.h"
+#include "Form1.h"
+
+bool dlg::polish() { return Form1 && Form1->polish(); }
+bool dlg::english() { return Form1 && Form1->settings[orb::language] == 0; }
+
+void dlg::applySettingsColours(std::initializer_list<QWidget*> widgets) {
+  if (!Form1) return;
+  for (QWidget* w : widgets)
+    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+}
