@@ -38,6 +38,8 @@
 #include "Form1.h"
 #include "IdFTP.h"
 #include "Listing.h"
+#include "ListingViewer.h"
+#include "RemoteListView.h"
 #include "ScriptedFtpServer.h"
 
 extern char** environ;

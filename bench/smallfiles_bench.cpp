@@ -40,6 +40,7 @@
 #include "LocalPanel.h"
 #include "LogList.h"
 #include "Progress.h"
+#include "RemoteListView.h"
 #include "TextFile.h"
 
 namespace fs = std::filesystem;

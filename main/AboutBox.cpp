@@ -18,8 +18,8 @@
 
 #include "App.h"
 #include "AccessibleNames.h"
-#include "DialogParts.h"
 #include "FocusFrame.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "HelpCommands.h"
 #include "Shell.h"

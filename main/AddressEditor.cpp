@@ -12,8 +12,9 @@
 
 #include "AddressBook.h"
 #include "AccessibleNames.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
+#include "Form1.h"
 #include "NewAddress.h"
 #include "UrlMailDialog.h"
 

@@ -7,8 +7,6 @@
 
 #include "App.h"
 #include "Form1.h"
-#include "Powiekszenie.h"
-#include "Progress.h"
 
 TForm3* Form3 = nullptr;
 
@@ -66,30 +64,6 @@ TForm18::TForm18(QWidget* owner) : QWidget(owner) {
 
 TForm18::~TForm18() {
   if (Form18 == this) Form18 = nullptr;
-}
-
-void createStartDialogs(QWidget* owner) {
-  new TForm4(owner);
-  Powiekszenie = new TPowiekszenie(owner);
-  QObject::connect(Powiekszenie, &QObject::destroyed, [] { Powiekszenie = nullptr; });
-  if (Form1) {
-    Powiekszenie->log = Form1->memo1;
-    Powiekszenie->context = [] { return Form1 ? Form1->logViewerContext() : LogViewerContext{}; };
-  }
-  new TForm6(owner);
-  new TUstawienia(owner);
-  new TForm8(owner);
-  new TForm9(owner);
-  new TForm10(owner);
-  new TForm11(owner);
-  new TForm12(owner);
-  new TForm13(owner);
-  new TForm15(owner);
-  new TForm16(owner);
-  new TForm17(owner);
-  new TForm20(owner);
-  new TForm21(owner);
-  new TFormy(owner);
 }
 
 namespace {

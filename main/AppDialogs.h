@@ -1,5 +1,5 @@
 #pragma once
-// The program's dialogs as created at start, the splash window, and the one way every dialog of
+// The splash window, the hidden server-load window, and the one way every dialog of
 // ours is shown modally (so the main window hears when a dialog returns to it, and tests can
 // stand in for the modal loop).
 //
@@ -8,22 +8,6 @@
 #include <QDialog>
 #include <QWidget>
 #include <functional>
-
-#include "CaseDialog.h"
-#include "CommandDialog.h"
-#include "ExportImport.h"
-#include "FolderPicker.h"
-#include "ListingViewer.h"
-#include "QueueEditor.h"
-#include "RemoteProperties.h"
-#include "ServerEntryDialogs.h"
-#include "ResumeNotice.h"
-#include "SettingsDialog.h"
-#include "AdHocConnect.h"
-#include "LocalProperties.h"
-#include "StartChooser.h"
-#include "StartPassword.h"
-#include "UrlMailDialog.h"
 
 // Splash window shown while the program starts.
 class TForm3 : public QWidget {
@@ -55,9 +39,6 @@ class TForm18 : public QWidget {
   void Button1Click();
 };
 extern TForm18* Form18;
-
-// Creates the dialogs of the start, in their order, owned by `owner`.
-void createStartDialogs(QWidget* owner);
 
 // Shows a dialog modally and returns its result. When the main window is visible, its
 // activation handler runs after the dialog has closed, unless the program is ending.

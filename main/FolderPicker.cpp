@@ -19,7 +19,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "ExportImport.h"
 #include "Form1.h"

@@ -26,17 +26,24 @@
 #include <QVBoxLayout>
 
 #include "AccessibleSecrets.h"
+#include "AdHocConnect.h"
 #include "App.h"
 #include "Dialogs.h"
 #include "Colors.h"
 #include "AppDialogs.h"
+#include "ExportImport.h"
 #include "LocalPanel.h"
 #include "Language.h"
 #include "LogList.h"
+#include "RemoteListView.h"
 #include "ServerDirectory.h"
+#include "SettingsDialog.h"
+#include "StartChooser.h"
+#include "StartPassword.h"
 #include "Texts.h"
 #include "TextFile.h"
 #include "Tray.h"
+#include "UrlMailDialog.h"
 
 TForm1* Form1 = nullptr;
 

@@ -15,14 +15,10 @@
 #include <vector>
 
 #include "Controls.h"
-#include "Handoff.h"
 #include "LocalPanel.h"
 #include "IdFTP.h"
 #include "IdLogDebug.h"
-#include "Listing.h"
-#include "RemoteListView.h"
 #include "ServerDirectory.h"
-#include "Powiekszenie.h"
 #include "Power.h"
 #include "Settings.h"
 
@@ -46,8 +42,17 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
 class TLogList;
+class TRawLines;
+class TRemoteList;
 class TTrayIcon;
 class TCaptionButton;
+struct LogViewerContext;
+namespace orb {
+struct ListingRow;
+}
+namespace plat {
+struct SessionHandoff;
+}
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -302,7 +307,7 @@ class TForm1 : public QMainWindow {
   void listRemoteDirectory(const std::string& dir, std::optional<std::string>* reached);
   void showListing(std::vector<orb::ListingRow> rows);
   void focusFirstRemoteRow();
-  orb::SharedListing remote_listing_;  // shown by l3 and ListBox1
+  std::shared_ptr<const std::vector<orb::ListingRow>> remote_listing_;  // shown by l3 and ListBox1
   std::vector<int> filter_rows_;  // rows of the matches, beside filter_matches
   std::string current_remote_dir_;
   bool remote_sorted_ = false;

@@ -9,7 +9,7 @@
 #include "AboutBox.h"
 #include "App.h"
 #include "AppDialogs.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Shell.h"

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "Form1.h"
+#include "RemoteListView.h"
 
 namespace {
 

@@ -10,10 +10,12 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "CaseDialog.h"
 #include "Dialogs.h"
 #include "FolderPicker.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "LocalProperties.h"
 #include "NativeNames.h"
 #include "Shell.h"
 

@@ -9,8 +9,9 @@
 #include <QVBoxLayout>
 
 #include "AddressBook.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
+#include "Form1.h"
 
 TAdresy_nowy::TAdresy_nowy(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {

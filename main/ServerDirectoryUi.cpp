@@ -22,6 +22,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "ServerDirectory.h"
+#include "ServerEntryDialogs.h"
 #include "TextFile.h"
 
 namespace {

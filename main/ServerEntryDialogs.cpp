@@ -23,7 +23,7 @@
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Protect.h"

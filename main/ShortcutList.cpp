@@ -12,7 +12,7 @@
 
 #include "App.h"
 #include "AccessibleNames.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "HelpCommands.h"
 
 namespace {

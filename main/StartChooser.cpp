@@ -13,7 +13,8 @@
 #include "App.h"
 #include "Colors.h"
 #include "Controls.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
+#include "Form1.h"
 #include "ServerDirectory.h"
 
 TF_kreator* F_kreator = nullptr;

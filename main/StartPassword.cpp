@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "App.h"
-#include "DialogParts.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "HelpCommands.h"
 #include "Protect.h"

@@ -14,8 +14,10 @@
 
 #include "AddressBook.h"
 #include "AddressEditor.h"
-#include "DialogParts.h"
+#include "AppDialogs.h"
+#include "DialogHelpers.h"
 #include "Dialogs.h"
+#include "Form1.h"
 #include "Shell.h"
 
 TForm8* Form8 = nullptr;

@@ -11,6 +11,7 @@
 
 #include "AppDialogs.h"
 #include "Form1.h"
+#include "RemoteListView.h"
 #include "SeamTest.h"
 #include "TextFile.h"
 

@@ -14,8 +14,11 @@
 #include "AddressEditor.h"
 #include "EdgeDialogFixture.h"
 #include "NewAddress.h"
+#include "RemoteListView.h"
 #include "ShellDouble.h"
+#include "StartDialogs.h"
 #include "Startup.h"
+#include "UrlMailDialog.h"
 
 namespace {
 

@@ -15,7 +15,11 @@
 #include "Colors.h"
 #include "LocalPanel.h"
 #include "LogList.h"
+#include "RemoteListView.h"
+#include "SettingsDialog.h"
 #include "ShellFixture.h"
+#include "StartChooser.h"
+#include "StartDialogs.h"
 #include "Texts.h"
 
 namespace {

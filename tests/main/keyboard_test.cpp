@@ -9,6 +9,7 @@
 #include "LocalPanel.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "StartDialogs.h"
 
 namespace {
 

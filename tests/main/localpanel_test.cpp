@@ -16,6 +16,7 @@
 #include "Shell.h"
 #include "ShellDouble.h"
 #include "ShellFixture.h"
+#include "StartDialogs.h"
 #include "Volumes.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "LogList.h"
 #include "Powiekszenie.h"
 #include "Protect.h"
+#include "StartDialogs.h"
 #include "DirectoryFixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "AppDialogs.h"
 #include "ServerDirectory.h"
+#include "SettingsDialog.h"
 #include "ShellFixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "AppDialogs.h"
 #include "NativeNames.h"
+#include "SettingsDialog.h"
 #include "ShellFixture.h"
 
 namespace {

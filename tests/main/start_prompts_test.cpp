@@ -11,7 +11,10 @@
 
 #include "EdgeDialogFixture.h"
 #include "Protect.h"
+#include "ServerEntryDialogs.h"
 #include "StarPasswordStyle.h"
+#include "StartChooser.h"
+#include "StartPassword.h"
 #include "Startup.h"
 
 namespace {

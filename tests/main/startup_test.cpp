@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "ShellFixture.h"
+#include "ServerEntryDialogs.h"
+#include "StartChooser.h"
 #include "Startup.h"
 
 namespace {

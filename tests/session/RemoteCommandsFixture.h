@@ -10,8 +10,13 @@
 #include <vector>
 
 #include "AppDialogs.h"
+#include "CaseDialog.h"
+#include "CommandDialog.h"
+#include "ListingViewer.h"
 #include "LogList.h"
 #include "Progress.h"
+#include "RemoteListView.h"
+#include "RemoteProperties.h"
 #include "ShellFixture.h"
 #include "TransferTestUtil.h"
 

@@ -4,6 +4,7 @@
 
 #include "AppDialogs.h"
 #include "ShellFixture.h"
+#include "StartDialogs.h"
 
 class StartedWindowTest : public ShellTest {
  protected:

@@ -17,6 +17,7 @@
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
+#include "StartDialogs.h"
 
 using After = ScriptedFtpServer::After;
 

@@ -12,7 +12,8 @@
 #include "AppDialogs.h"
 #include "CommonDialogs.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "RemoteListView.h"
+#include "WidgetBuilders.h"
 #include "Form1.h"
 #include "RtfWriter.h"
 

@@ -12,6 +12,7 @@
 #include "AppDialogs.h"
 #include "Form1.h"
 #include "StarPasswordStyle.h"
+#include "StartDialogs.h"
 
 StartResult startOrbeline() {
   plat::installIdleHook();

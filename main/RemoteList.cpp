@@ -16,6 +16,8 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Listing.h"
+#include "RemoteListView.h"
 
 namespace {
 

@@ -16,10 +16,12 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Listing.h"
 #include "LocalPanel.h"
 #include "LogList.h"
 #include "NativeNames.h"
 #include "Progress.h"
+#include "RemoteListView.h"
 
 namespace {
 

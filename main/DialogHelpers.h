@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "App.h"
-#include "AppDialogs.h"
-#include "Colors.h"
-#include "Form1.h"
+
+class QDialog;
+int execModal(QDialog* dialog);  // AppDialogs.h
 
 namespace dlg {
 
@@ -38,17 +38,14 @@ inline void setTextColour(QWidget* w, const QColor& c) { fixLabelColour(w, c); }
 inline QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
 
 // Messages are Polish exactly when language is 1; dialogs switch to English exactly when it is 0.
-inline bool polish() { return Form1 && Form1->polish(); }
-inline bool english() { return Form1 && Form1->settings[orb::language] == 0; }
+bool polish();
+bool english();
 inline QString byLanguage(const char* polishText, const char* englishText) {
   return QString::fromUtf8(polish() ? polishText : englishText);
 }
 
 // Colours of the settings on edits, lists and memos.
-inline void applySettingsColours(std::initializer_list<QWidget*> widgets) {
-  if (!Form1) return;
-  for (QWidget* w : widgets) Form1->applySettingsColours(w);
-}
+void applySettingsColours(std::initializer_list<QWidget*> widgets);
 
 // A dialog's key handler: Esc runs `close` and goes no further; other keys are left ignored.
 template <class Close>

@@ -13,7 +13,7 @@
 #include "AppDialogs.h"
 #include "Colors.h"
 #include "Dialogs.h"
-#include "../main/DialogParts.h"  // the edge dialogs' pieces, not the session ones
+#include "DialogHelpers.h"
 #include "Form1.h"
 
 namespace {

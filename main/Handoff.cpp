@@ -11,6 +11,8 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Handoff.h"
+#include "Listing.h"
 #include "Shell.h"
 #include "TextFile.h"
 

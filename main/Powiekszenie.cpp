@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "CommonDialogs.h"
-#include "DialogParts.h"
+#include "WidgetBuilders.h"
 #include "Dialogs.h"
 #include "LogList.h"
 #include "RtfWriter.h"

@@ -17,7 +17,7 @@
 #include "App.h"
 #include "Colors.h"
 #include "Dialogs.h"
-#include "../main/DialogParts.h"  // the edge dialogs' pieces, not the session ones
+#include "DialogHelpers.h"
 #include "Form1.h"
 #include "Texts.h"
 

@@ -16,7 +16,9 @@
 #include "App.h"
 #include "Colors.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "Listing.h"
+#include "RemoteListView.h"
+#include "WidgetBuilders.h"
 #include "Form1.h"
 
 TForm11* Form11 = nullptr;

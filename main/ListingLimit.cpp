@@ -6,6 +6,7 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "RemoteListView.h"
 
 void TForm1::listingTooLargeBox() {
   {

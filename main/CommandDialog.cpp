@@ -12,7 +12,8 @@
 
 #include "App.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "Listing.h"
+#include "WidgetBuilders.h"
 #include "Form1.h"
 
 TForm9* Form9 = nullptr;

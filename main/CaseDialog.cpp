@@ -21,7 +21,9 @@
 
 #include "App.h"
 #include "Dialogs.h"
-#include "DialogParts.h"
+#include "Listing.h"
+#include "RemoteListView.h"
+#include "WidgetBuilders.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 

@@ -14,6 +14,7 @@
 #include "Form1.h"
 #include "LogList.h"
 #include "Powiekszenie.h"
+#include "RemoteListView.h"
 #include "TextFile.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "App.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "RemoteListView.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DialogParts.h"
+#include "WidgetBuilders.h"
 
 #include <QMenu>
 #include <QTextEdit>

@@ -17,9 +17,11 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Listing.h"
 #include "LogList.h"
 #include "Progress.h"
 #include "QueueEditor.h"
+#include "RemoteListView.h"
 
 namespace {
 

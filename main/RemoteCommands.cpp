@@ -15,10 +15,15 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "CaseDialog.h"
+#include "CommandDialog.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Listing.h"
 #include "Progress.h"
+#include "RemoteListView.h"
+#include "RemoteProperties.h"
 #include "Shell.h"
 
 namespace {

@@ -12,9 +12,11 @@
 #include "App.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Listing.h"
 #include "LocalPanel.h"
 #include "LogList.h"
 #include "Progress.h"
+#include "Protect.h"
 #include "QueueEditor.h"
 #include "Resume.h"
 #include "ResumeNotice.h"
@@ -179,4 +181,35 @@ void TForm1::S_bufor2() {
   if (plat::terminated()) return;
   if (alive) afterTransferStep(BatchKind::QueueOrResume);
   spr2->setText(QStringLiteral("0"));
+}
+
+// The resumption record: written before a download batch so that a broken download can be
+// fetched again at the next start.
+bool TForm1::Blad_sciagania(const QByteArray& firstName, QString* error) {
+  // The session that is open, not the header edits (an activation empties them, a click in the
+  // server list fills them with another server).
+  const QString password = QString::fromStdString(FTP->Password);
+  QString protectError;
+  const QByteArray stored = plat::protectPassword(password, &protectError);
+  if (stored.isEmpty() && !password.isEmpty()) {
+    if (error) *error = protectError;
+    return false;
+  }
+  const QByteArray remoteDir = current_remote_dir_.empty()
+                                   ? plat::toCp1250(CurrentDirEdit->text())
+                                   : QByteArray(current_remote_dir_.data(), qsizetype(current_remote_dir_.size()));
+  const QList<QByteArray> lines{
+      plat::toCp1250(katalog->directory()),
+      plat::toCp1250(QString::fromStdString(FTP->Host)),
+      plat::toCp1250(QString::fromStdString(FTP->User)),
+      stored,
+      remoteDir,
+      firstName,
+      QByteArray::number(FTP->Port),
+  };
+  const QString path = plat::findFileNoCase(plat::programFolder(), QStringLiteral("error.dat"));
+  if (!plat::writeLines(path, lines, /*secret=*/true, error)) return false;
+  // The record of an earlier abort is gone now: a close without abort may delete this one.
+  if (Form13) Form13->clearAbortedByUser();
+  return true;
 }

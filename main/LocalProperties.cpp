@@ -16,7 +16,7 @@
 
 #include <sys/stat.h>
 
-#include "../main/DialogParts.h"  // the edge dialogs' pieces, not the session ones
+#include "DialogHelpers.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "WindowDrag.h"
