@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "App.h"
+#include "Colors.h"
 
 class QDialog;
 int execModal(QDialog* dialog);  // AppDialogs.h
