@@ -33,6 +33,11 @@ void enable(std::initializer_list<QAction*> as, bool on) {
     if (a) a->setEnabled(on);
 }
 
+// Status panel 0 once no connection stands: Polish for any language but 0.
+QString disconnectedStatus(int language) {
+  return language == 0 ? QStringLiteral("Disconneced...") : QStringLiteral("Rozłączono...");
+}
+
 }  // namespace
 
 // A status line of the FTP component: into the log list and status panel 0.
@@ -197,6 +202,9 @@ void TForm1::pol2Click() {
     // Refused by the client: nothing of the session changed.
   } catch (...) {
     if (plat::terminated()) return;
+    // An attempt that ended before a connection stood (refused, stopped, "Rozłącz") sends no
+    // disconnect event: the panel would keep the attempt's last status.
+    if (!FTP->Connected()) StatusBar1->setPanelText(0, disconnectedStatus(settings[orb::language]));
     const QString code = LastReplyCode();
     if (code == QLatin1String("225")) {
       if (FTP->Connected()) FTP->Disconnect();
@@ -275,8 +283,7 @@ void TForm1::roz2Click() {
 }
 
 void TForm1::FTPDisconnected(TIdTCPConnection*) {
-  StatusBar1->setPanelText(0, settings[orb::language] == 0 ? QStringLiteral("Disconneced...")
-                                                            : QStringLiteral("Rozłączono..."));
+  StatusBar1->setPanelText(0, disconnectedStatus(settings[orb::language]));
   ListBox1->clear();
   l3->clear();
   CurrentDirEdit->setText(QStringLiteral("/"));

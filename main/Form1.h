@@ -226,6 +226,8 @@ class TForm1 : public QMainWindow {
   void zaladuj_Priw();
   void zaladuj();
   void pokaz_wszystkieClick();
+  // Status panel 2 and the category menu name the category the list shows (0..7).
+  void showOpenedCategory();
 
   // ---- Server directory: category commands, selection, sorting, deletes
   // The rows of ftp_lista, in the same order, each bound to the file and line it came from.

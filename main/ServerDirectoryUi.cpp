@@ -252,6 +252,13 @@ void TForm1::openCategoryCommand(int index) {
   Statusy();
 }
 
+void TForm1::showOpenedCategory() {
+  const int shown = server_list.shownCategory();
+  if (shown < 0 || shown >= orb::kCategoryCount) return;
+  StatusBar1->setPanelText(2, orb::openedCategoryText(shown));
+  tickCategoryItem(shown);
+}
+
 void TForm1::PanstwaClick() { openCategoryCommand(0); }
 void TForm1::MiastaClick() { openCategoryCommand(1); }
 void TForm1::szkolyClick() { openCategoryCommand(2); }

@@ -91,6 +91,7 @@ bool fitsEntryField(const QString& text) {
 void loadCategoryList(int category) {
   TForm1* f = Form1;
   if (!f) return;
+  const int before = f->server_list.shownCategory();
   using Loader = void (TForm1::*)();
   static constexpr Loader loaders[] = {&TForm1::zaladuj_P,  &TForm1::zaladuj_M,  &TForm1::zaladuj_S,
                                        &TForm1::zaladuj_Pr, &TForm1::zaladuj_Mu, &TForm1::zaladuj_U,
@@ -99,6 +100,8 @@ void loadCategoryList(int category) {
     (f->*loaders[category])();
   else if (category == orb::kAllServers)
     Form18 ? Form18->Button1Click() : f->loadAllServers();
+  // A saved entry may bring another category into the list: the texts follow it.
+  if (f->server_list.shownCategory() != before) f->showOpenedCategory();
 }
 
 namespace {

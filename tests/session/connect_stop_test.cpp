@@ -85,6 +85,8 @@ TEST_F(ConnectStop, RozlaczOrClosingEndsALookupOrAConnectAtOnce) {
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_TRUE(form->pol2->isEnabled());
         EXPECT_FALSE(form->roz2->isEnabled());
+        // Nothing connected: the panel no longer reads "Resolving ..." or "Connecting to ...".
+        EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("Rozłączono..."));
       }
       boxes.clear();
       held.reset();

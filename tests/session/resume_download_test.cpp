@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -69,9 +71,10 @@ class ResumeBase : public TransferTest {
   void writeRecord(const QList<QByteArray>& lines) { ASSERT_TRUE(plat::writeLines(file("error.dat"), lines, true)); }
 
  protected:
-  // The main window shown as at start; the resume runs once the event loop runs.
+  // The main window shown as at start; the resume runs once the window is on the screen.
   void showWindow() {
     form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
   }
   bool recordKept() const { return QFile::exists(file("error.dat")); }
@@ -266,6 +269,54 @@ TEST_F(ScriptedResume, UnreachableServerShowsTheConnectFailureAndKeepsTheRecord)
   EXPECT_FALSE(notice->isVisible());
   EXPECT_FALSE(win->isVisible());
   EXPECT_EQ(form->lista_bufor->count(), 0);
+}
+
+// Watches the main window from the notice's show and from the failure box: both come when the
+// window stands on the screen painted, and after them the status panel says what is true.
+TEST_F(ScriptedResume, NoticeAndFailureComeOverThePaintedWindow) {
+  struct Seen {
+    bool visible = false, exposed = false, painted = false;
+  };
+  struct Watch : QObject {
+    TForm1* form = nullptr;
+    bool painted = false;
+    std::vector<Seen> atNotice;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o != form) painted = true;
+      if (e->type() == QEvent::Show && o->objectName() == QLatin1String("Form20"))
+        atNotice.push_back({form->isVisible(), form->windowHandle() && form->windowHandle()->isExposed(), painted});
+      return false;
+    }
+  };
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    settings(language);
+    const int port = closedPort();
+    ASSERT_GT(port, 0);
+    writeRecord(record(plat::protectPassword(QStringLiteral("tajne")), "/pub", "a.txt", port));
+    makeWindow();
+    Watch watch;
+    watch.form = form.get();
+    notice->installEventFilter(&watch);
+    form->StatusBar1->installEventFilter(&watch);
+    std::vector<Seen> atBox;
+    boxes.clear();
+    boxes.answer(plat::mrOk).whileOpen([&] {
+      atBox.push_back({form->isVisible(), form->windowHandle()->isExposed(), watch.painted});
+    });
+    showWindow();
+    ASSERT_EQ(watch.atNotice.size(), 1u);
+    EXPECT_TRUE(watch.atNotice[0].visible);
+    EXPECT_TRUE(watch.atNotice[0].exposed);
+    EXPECT_TRUE(watch.atNotice[0].painted);
+    ASSERT_EQ(atBox.size(), 1u);
+    EXPECT_TRUE(atBox[0].visible && atBox[0].exposed && atBox[0].painted);
+    EXPECT_TRUE(recordKept());
+    // Nothing connected: the panel does not keep "Connecting to 127.0.0.1.".
+    EXPECT_EQ(form->StatusBar1->panelText(0),
+              language == 0 ? QStringLiteral("Disconneced...") : QStringLiteral("Rozłączono..."));
+    form.reset();
+  }
 }
 
 TEST_F(ScriptedResume, RecordsThatAreNotActedOnAreKeptWithOneLineSayingWhy) {
