@@ -13,19 +13,17 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "Form1.h"
+#include "Named.h"
 
 namespace dlg {
 
 inline const QColor kNavy(0, 0, 128);
-inline const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 inline void setBold(QWidget* w, bool on = true) {
   QFont f = w->font();

@@ -19,6 +19,7 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogParts.h"
 #include "Dialogs.h"
@@ -56,7 +57,7 @@ bool isVolumeRoot(const QString& folder) {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "LocalPanel.h"
 #include "Language.h"
 #include "LogList.h"
+#include "Named.h"
 #include "ServerDirectory.h"
 #include "Texts.h"
 #include "TextFile.h"
@@ -43,11 +44,7 @@ Q_LOGGING_CATEGORY(lcProtocol, "orbeline.protocol", QtWarningMsg)
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 TToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
                          const QString& hint = {}) {

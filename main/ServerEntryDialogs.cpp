@@ -21,6 +21,7 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogParts.h"
 #include "Dialogs.h"
@@ -102,7 +103,7 @@ void loadCategoryList(int category) {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 struct Caption {
   const char* name;

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "Named.h"
 #include "Protect.h"
 #include "Restart.h"
 #include "ServerDirectory.h"
@@ -90,11 +91,7 @@ const Caption kPages[] = {
     {"TabSheet1", "Inne", "Other"},                  {"TabSheet2", "Kategorie", "Category"},
 };
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 QPushButton* flatButton(QWidget* parent, const char* name) {
   auto* b = named(new QPushButton(parent), name);

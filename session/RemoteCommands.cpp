@@ -15,15 +15,15 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
 #include "Progress.h"
+#include "ReplyTexts.h"
 #include "Shell.h"
 
 namespace {
-
-const QString kTitle = QStringLiteral("Orbeline - FTP");
 
 void processMessages() { QCoreApplication::processEvents(); }
 void hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -47,9 +47,8 @@ bool mayRunProgram(const QString& path) {
 }
 
 // The information box of a command that needs a session.
-void notConnectedBox(TForm1* form, const QString& english = QStringLiteral("You are not connect from anymore FTP server")) {
-  plat::dialogs().messageDlg(form, form->polish() ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP") : english,
-                             plat::DlgType::Information, plat::mbOK);
+void notConnectedBox(TForm1* form, orb::NotConnected english = orb::NotConnected::FromAnymore) {
+  orb::notConnectedBox(form, form->polish(), english);
 }
 
 }  // namespace
@@ -203,15 +202,10 @@ void TForm1::usun_katClick() {
       if (!ok) {
         progressBatchClose();
         const QString code = LastReplyCode();
-        const QString warning =
-            code == QLatin1String("421")
-                ? (pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
-                      : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"))
-            : code == QLatin1String("550")
-                ? (pl ? QStringLiteral("Serwer FTP nie przyznał ci prawa do usunięcia plików (Kod błędu: 550)")
-                      : QStringLiteral("FTP server disabled rights to delete files (Error code: 550)"))
-                : (pl ? QStringLiteral("Serwer FTP odrzucił polecenie port list (Kod błędu: 500)")
-                      : QStringLiteral("The FTP server illegal commend port list (Error code: 500)"));
+        const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
+                                               : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
+                                                                              : orb::ReplyText::PortListRefused,
+                                               pl);
         plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
         if (plat::terminated()) return;
         defaultCursor();
@@ -320,7 +314,7 @@ void TForm1::l3Click() {
 void TForm1::ftp_wszystkieClick() {
   if (!remoteCommandsIdle()) return;
   if (!FTP->Connected()) {
-    notConnectedBox(this, QStringLiteral("You are not connect from FTP server"));
+    notConnectedBox(this, orb::NotConnected::From);
     return;
   }
   // One selection of the runs of file rows: the list and its counters follow once.
@@ -434,7 +428,7 @@ void TForm1::openFetchedFile(bool reportFailure) {
         (pl ? QStringLiteral("Plik %1 może uruchomić program. Otworzyć go?")
             : QStringLiteral("The file %1 can run a program. Open it?"))
             .arg(pliki->fileName(row)),
-        kTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+        orb::kBoxTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
     if (plat::terminated() || answer != plat::IDYES) return;
   }
   // Opened with its default program, never started itself.
@@ -490,7 +484,7 @@ void TForm1::komendaClick() {
 void TForm1::wlasciwosciClick() {
   if (!remoteCommandsIdle()) return;
   if (!FTP->Connected()) {
-    notConnectedBox(this, QStringLiteral("You are not connect for anymore FTP server"));
+    notConnectedBox(this, orb::NotConnected::ForAnymore);
     return;
   }
   const orb::ListingRow* row = remoteRow(firstSelectedRemoteRow());
