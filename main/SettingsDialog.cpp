@@ -35,12 +35,13 @@
 #include "Settings.h"
 #include "NativeNames.h"
 #include "TextFile.h"
+#include "Version.h"
 
 TUstawienia* Ustawienia = nullptr;
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kBoxTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 constexpr char kResumeFileName[] = "error.dat";
 
 struct Caption {

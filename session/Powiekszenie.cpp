@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "LogList.h"
+#include "Version.h"
 
 TPowiekszenie* Powiekszenie = nullptr;
 
@@ -27,8 +28,8 @@ void TPowiekszenie::appendLine(const QString& text, const QColor& colour) {
 }
 
 void TPowiekszenie::appendTitle(int language) {
-  appendLine(QStringLiteral("   ") + (language == 1 ? QStringLiteral("Orbeline 2.5.5 - Klient FTP")
-                                                   : QStringLiteral("Orbeline 2.5.5 - FTP Client")),
+  appendLine(QStringLiteral("   ") + (language == 1 ? QStringLiteral("Orbeline " ORBELINE_VERSION " - Klient FTP")
+                                                   : QStringLiteral("Orbeline " ORBELINE_VERSION " - FTP Client")),
              Qt::black);
   appendLine(QStringLiteral("   ") + QString(84, QLatin1Char('-')), Qt::black);
 }
