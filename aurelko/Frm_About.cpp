@@ -14,11 +14,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
-#include <QWindow>
 
 #include "AccessibleNames.h"
 #include "App.h"
+#include "Named.h"
 #include "Shell.h"
+#include "WindowDrag.h"
 
 namespace aurelko {
 namespace {
@@ -27,11 +28,7 @@ const QColor kAqua(0, 255, 255);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& at, const QColor& colour) {
   auto* p = named(new QFrame(parent), name);
@@ -234,12 +231,7 @@ bool TForm1::event(QEvent* e) {
 // ---- Dragging
 
 void TForm1::dragWindow(Qt::MouseButton button, const QPoint& globalPos) {
-  if (button != Qt::LeftButton) return;
-  if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
-  // The desktop cannot move it: the window follows the mouse until the button is released.
-  moving_ = true;
-  pressAt_ = globalPos;
-  startPos_ = pos();
+  if (button == Qt::LeftButton) plat::startDrag(this, globalPos);
 }
 
 void TForm1::Panel3MouseDown(Qt::MouseButton button, const QPoint& globalPos) { dragWindow(button, globalPos); }
@@ -302,17 +294,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
 
-  // Title bar and content panel: a press drags, moves follow it when moving by hand.
+  // Title bar and content panel: a press drags.
   if (type == QEvent::MouseButtonPress) {
     if (watched == Panel3) Panel3MouseDown(mouse->button(), global);
     else if (watched == Panel1) Panel1MouseDown(mouse->button(), global);
-  } else if (type == QEvent::MouseMove) {
-    if (moving_ && (mouse->buttons() & Qt::LeftButton))
-      move(startPos_ + (global - pressAt_));
-    else if (watched == Panel1)
-      Panel1MouseMove();
-  } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-    moving_ = false;
+  } else if (type == QEvent::MouseMove && watched == Panel1) {
+    Panel1MouseMove();
   }
   return QWidget::eventFilter(watched, e);
 }

@@ -24,6 +24,7 @@
 #include "HelpCommands.h"
 #include "Shell.h"
 #include "TextFile.h"
+#include "Version.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
 
   // The design texts are Polish.
   setWindowTitle(QStringLiteral("O programie..."));
-  Label1->setText(QStringLiteral("Wersja: 2.5.5  Kompilacja (452)"));
+  Label1->setText(QStringLiteral("Wersja: " ORBELINE_VERSION "  Kompilacja (452)"));
   Label3->setText(QStringLiteral("KLIENT  FTP"));
   Label5->setText(QStringLiteral("Klasyczny i łatwy w obsłudze program Klienta FTP"));
   Label8->setText(QStringLiteral("Prawa do użytkowania i do kodu źródłowego: Przykładowa Firma"));
@@ -180,7 +181,7 @@ void TForm2::FormActivate() {
   if (!dlg::english()) return;
   plat::setAccessibleNames(this, kNames, true);
   setWindowTitle(QStringLiteral("About..."));
-  Label1->setText(QStringLiteral("Version 2.5.5 Build (452)"));
+  Label1->setText(QStringLiteral("Version " ORBELINE_VERSION " Build (452)"));
   Label3->setText(QStringLiteral("FTP CLIENT"));
   Label5->setText(QStringLiteral("The classic And easy Client FTP program"));
   Label8->setText(QStringLiteral("Rights of use and of the source code: Przykładowa Firma"));

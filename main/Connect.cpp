@@ -10,16 +10,17 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LogList.h"
 #include "Powiekszenie.h"
 #include "RemoteListView.h"
+#include "ReplyTexts.h"
 #include "TextFile.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("Orbeline - FTP");
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -156,7 +157,7 @@ void TForm1::pol2Click() {
                             "(jeżeli w bazie hasło nie zostało zapisane)")
            : QStringLiteral("ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite "
                             "User password (if password not writed)"),
-        kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
     lbl_haslo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Password2->setFocus();
     return;
@@ -208,18 +209,13 @@ void TForm1::pol2Click() {
     const QString code = LastReplyCode();
     if (code == QLatin1String("225")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageDlg(this,
-                                 pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane na życzenie użytkownika")
-                                    : QStringLiteral("The connect from FTP server break by User"),
-                                 plat::DlgType::Warning, plat::mbOK);
+      plat::dialogs().messageDlg(this, orb::replyText(orb::ReplyText::BrokenByUser, pl), plat::DlgType::Warning,
+                                 plat::mbOK);
       deferredReset();
     } else if (code == QLatin1String("421")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageBox(
-          this,
-          pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
-             : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"),
-          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONEXCLAMATION);
       deferredReset();
     } else {
       QTreeWidgetItem* sel = ftp_lista->currentItem();

@@ -12,7 +12,9 @@
 #include <memory>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Colors.h"
+#include "Named.h"
 
 class QDialog;
 int execModal(QDialog* dialog);  // AppDialogs.h
@@ -20,13 +22,9 @@ int execModal(QDialog* dialog);  // AppDialogs.h
 namespace dlg {
 
 inline const QColor kNavy(0, 0, 128);
-inline const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 inline void setBold(QWidget* w, bool on = true) {
   QFont f = w->font();

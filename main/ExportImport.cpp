@@ -22,6 +22,7 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
@@ -86,7 +87,7 @@ bool isVolumeRoot(const QString& folder) {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 }  // namespace
 

@@ -36,6 +36,7 @@
 #include "Language.h"
 #include "LogList.h"
 #include "RemoteListView.h"
+#include "Named.h"
 #include "ServerDirectory.h"
 #include "SettingsDialog.h"
 #include "StartChooser.h"
@@ -51,11 +52,7 @@ Q_LOGGING_CATEGORY(lcProtocol, "orbeline.protocol", QtWarningMsg)
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 TToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
                          const QString& hint = {}) {

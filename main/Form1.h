@@ -706,8 +706,6 @@ class TForm1 : public QMainWindow {
   void showSearchHit(int row);
   void appendPrintLine(const QString& text);
 
- public:
-
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;

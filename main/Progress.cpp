@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -23,24 +22,23 @@
 
 #include "AccessibleNames.h"
 #include "App.h"
+#include "Boxes.h"
 #include "Clock.h"
 #include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Named.h"
 #include "Sound.h"
 #include "TextFile.h"
 #include "Tray.h"
+#include "WindowDrag.h"
 
 TForm13* Form13 = nullptr;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 bool english() { return Form1 && Form1->settings[orb::language] == 0; }
 
@@ -145,6 +143,7 @@ TForm13::TForm13(QWidget* owner)
     }
     if (before == Form1->windowHandle()) FormActivate();
   });
+  plat::dragFromAnywhere(this);  // from any point of the window
   Form13 = this;
 }
 
@@ -237,7 +236,7 @@ void TForm13::anulujClick() {
     if (plat::terminated()) return;
   }
   if (!abortBoxDeferred_) {
-    plat::dialogs().messageBox(this, AbortText(), QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+    plat::dialogs().messageBox(this, AbortText(), orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
     if (plat::terminated()) return;
   }
   Close();
@@ -349,20 +348,3 @@ void TForm13::closeEvent(QCloseEvent* e) {
 
 void TForm13::reject() {}
 
-// Dragged from any point of the window.
-void TForm13::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void TForm13::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) move(e->globalPosition().toPoint() - dragOffset_);
-  else QDialog::mouseMoveEvent(e);
-}
-
-void TForm13::mouseReleaseEvent(QMouseEvent* e) {
-  dragging_ = false;
-  QDialog::mouseReleaseEvent(e);
-}

@@ -24,10 +24,11 @@
 #include "ServerDirectory.h"
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
+#include "Version.h"
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kAppTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 const QString kRemoveTitlePl = QStringLiteral("Orbeline - Usunięcie");
 const QString kRemoveTitleEn = QStringLiteral("Orbeline - Removing");
 

@@ -22,6 +22,7 @@
 #include "AccessibleSecrets.h"
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
@@ -106,7 +107,7 @@ void loadCategoryList(int category) {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 struct Caption {
   const char* name;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "AppDialogs.h"
 #include "Form1.h"
@@ -160,7 +161,7 @@ void TForm1::Odczyt_danych() {
     plat::dialogs().messageBox(this,
                                polish() ? QStringLiteral("Brak na dysku katalogu domyślnego")
                                         : QStringLiteral("Not found default directory"),
-                               QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONEXCLAMATION);
+                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
     if (plat::terminated()) return;
     katalog->setDirectory(QStringLiteral("/"));
   }

@@ -31,18 +31,20 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "Named.h"
 #include "Protect.h"
 #include "Restart.h"
 #include "ServerDirectory.h"
 #include "Settings.h"
 #include "NativeNames.h"
 #include "TextFile.h"
+#include "Version.h"
 
 TUstawienia* Ustawienia = nullptr;
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kBoxTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 constexpr char kResumeFileName[] = "error.dat";
 
 struct Caption {
@@ -103,11 +105,7 @@ const Caption kPages[] = {
     {"TabSheet1", "Inne", "Other"},                  {"TabSheet2", "Kategorie", "Category"},
 };
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 // A group that draws nothing: it only gives the controls in it a common name.
 class NameGroup : public QGroupBox {

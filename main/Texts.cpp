@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "Controls.h"
+#include "Version.h"
 
 namespace {
 
 using T = TextEntry;
 
 const std::vector<TextEntry> kTexts = {
-    {"Form1", T::Window, nullptr, 0, false, nullptr, "Orbeline 2.5.5 - Klient FTP", "Orbeline 2.5.5 - FTP Client"},
+    {"Form1", T::Window, nullptr, 0, false, nullptr, "Orbeline " ORBELINE_VERSION " - Klient FTP", "Orbeline " ORBELINE_VERSION " - FTP Client"},
     {"pol2", T::Caption, nullptr, 0, false, nullptr, "Połącz", "Connect"},
     {"roz2", T::Caption, nullptr, 0, false, nullptr, "Rozłącz", "Disconnect"},
     {"Ustawienia2", T::Caption, nullptr, 0, false, nullptr, "Ustawienia", "Options"},

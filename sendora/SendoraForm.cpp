@@ -24,6 +24,7 @@
 #include "Dialogs.h"
 #include "Gauge.h"
 #include "Handoff.h"
+#include "Named.h"
 #include "ServerNames.h"
 #include "TextFile.h"
 
@@ -57,11 +58,7 @@ QString speedText(double kbPerSecond) {
   return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
 }
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 }  // namespace
 

@@ -94,10 +94,6 @@ std::int64_t parseSize(std::string_view s) {
   return v;
 }
 
-std::string_view restFrom(std::string_view line, size_t pos) {
-  return pos < line.size() ? line.substr(pos) : std::string_view();
-}
-
 // Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
 bool parseDos(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "Gauge.h"
+#include "MouseDrag.h"
 #include "ProgressDoubles.h"
 #include "Progress.h"
 #include "ShellFixture.h"
@@ -160,6 +161,18 @@ TEST_F(Progress, MovingFromTheMainWindowActivatesIt) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(win->wyl->isChecked());
   EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));
+}
+
+TEST_F(Progress, DraggedFromItsBackgroundAndLabelsNotFromItsButtons) {
+  open();
+  win->show();
+  const QPoint start = win->pos();
+  testsupport::dragBy(win, QPoint(3, 3), QPoint(30, 20));
+  EXPECT_EQ(win->pos(), start + QPoint(30, 20));
+  testsupport::dragBy(win->Label1, QPoint(2, 2), QPoint(-10, 5));
+  EXPECT_EQ(win->pos(), start + QPoint(20, 25));
+  testsupport::dragBy(win->Button1, QPoint(3, 3), QPoint(40, 40));
+  EXPECT_EQ(win->pos(), start + QPoint(20, 25));
 }
 
 TEST_F(Progress, OptionCaptionsOfEachBatchKindAndLanguage) {
