@@ -35,6 +35,7 @@
 #include "LocalPanel.h"
 #include "Language.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "RemoteListView.h"
 #include "Named.h"
 #include "ServerDirectory.h"
@@ -94,6 +95,7 @@ constexpr int kLogPanelHeight = 140;
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Form1 = this;
+  plat::setMessageLanguage([this] { return polish(); });
   setObjectName(QStringLiteral("Form1"));
   setWindowState(Qt::WindowMaximized);
   QFont bold = font();
@@ -204,7 +206,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
-TForm1::~TForm1() { releaseComponents(); }
+TForm1::~TForm1() {
+  plat::setMessageLanguage({});
+  releaseComponents();
+}
 
 void TForm1::releaseComponents() {
   // The key filter hears the whole application: it goes before the window it looks into.
