@@ -11,9 +11,9 @@
 #include "Clock.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Messages.h"
 #include "Progress.h"
 #include "Tray.h"
-#include "Messages.h"
 
 namespace {
 
