@@ -19,9 +19,50 @@
 #include "Dialogs.h"
 #include "DialogHelpers.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "Texts.h"
 
 TForm10* Form10 = nullptr;
+
+namespace {
+
+// Polish unless the dialogs are English.
+const plat::MessageText kMessages[] = {
+    {"title", "Dynamiczne łączenie z serwerem FTP", "Dynamic connecting with FTP server"},
+    {"Label1", "Okno służące do łączenia się z serwerami FTP w przypadku gdy nie mamy",
+     "Dynamic connecting window from FTP server"},
+    {"Label2", "danego serwera zapisanego w bazie można w ten sposób sprawdzać",
+     "in situactions where not have writen server on The data base"},
+    {"Label3", "czy posiadamy poprawne dane o serwerze lub nie chcemy mieć go na stałe ale",
+     "and cannot veryfy right data server or We do not save this server"},
+    {"Label4", "chcemy teraz do niego wejść.", "but We want enter this FTP server now."},
+    {"Label5", "Adres serwera FTP", "Host name"},
+    {"Label6", "Użytkownik", "User name"},
+    {"Label7", "Hasło", "Password"},
+    {"anonimowy", "Anonimowy użytkownik", "Anonymous User"},
+    {"lbl_port", "Port serwera FTP", "FTP server port"},
+    {"pas", "Użyj trybu pasywnego", "Use passive mode"},
+    {"trasa", "Pokazuj trasę routingu", "Show routing trace"},
+    {"Polacz", "Połącz", "Connect"},
+    {"Anuluj", "Anuluj", "Cancel"},
+    {"anonymousPassword", "Jako hasło wpisz adres e-mail", "Password you must write e-mail address"},
+    {"userPassword", "Twoje hasło użytkownika", "Password"},
+    {"noHost", "Pole: Adres serwera FTP nie może być puste", "The Control: Host name cannot be empty"},
+    {"noUser", "Pole: Użytkownik nie może być puste", "The Control: User cannot be empty"},
+    {"noAnonymousPassword", "Pole: Hasło nie może być puste. W trybie anonimowym wpisz Swój adres e-amil",
+     "The Control: Password cannot be empty. In anonymous mode You must write Your e-mail"},
+    {"noPassword", "Pole: Hasło nie może być puste. Wpisz Swoje hasło użytkownika",
+     "The Control: Password cannot be empty. Write Your User password"},
+    {"connecting", "Łączenie...", "Connecting..."},
+    // The server's name goes between the two.
+    {"connectFailedHead", "Błąd połączenia na serwer: ", "Error connect to server: "},
+    {"connectFailedTail",
+     " Możliwe przyczyny:\r\n-Błędne hasło lub nazwa użytkownika\r\n-Serwer nie nasłuchuje na tym porcie\r\n-Upłynął "
+     "max czas oczekiwania na odpowiedź",
+     " Errors list:\r\n-Bad User name or passwort\r\n-Server not listen on this port\r\n-Max lost time is too long"},
+};
+
+}  // namespace
 
 TForm10::TForm10(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
@@ -92,40 +133,35 @@ TForm10::~TForm10() {
 
 bool TForm10::english() const { return dlg::english(); }
 
+QString TForm10::text(const char* name) const { return plat::messageText(kMessages, name, !english()); }
+
 void TForm10::FormActivate() {
-  const bool en = english();
-  auto set = [en](auto* w, const char* polish, const char* english) {
-    w->setText(QString::fromUtf8(en ? english : polish));
-  };
-  setWindowTitle(en ? QStringLiteral("Dynamic connecting with FTP server") : QStringLiteral("Dynamiczne łączenie z serwerem FTP"));
-  set(Label1, "Okno służące do łączenia się z serwerami FTP w przypadku gdy nie mamy",
-      "Dynamic connecting window from FTP server");
-  set(Label2, "danego serwera zapisanego w bazie można w ten sposób sprawdzać",
-      "in situactions where not have writen server on The data base");
-  set(Label3, "czy posiadamy poprawne dane o serwerze lub nie chcemy mieć go na stałe ale",
-      "and cannot veryfy right data server or We do not save this server");
-  set(Label4, "chcemy teraz do niego wejść.", "but We want enter this FTP server now.");
-  set(Label5, "Adres serwera FTP", "Host name");
-  set(Label6, "Użytkownik", "User name");
-  set(Label7, "Hasło", "Password");
-  set(anonimowy, "Anonimowy użytkownik", "Anonymous User");
-  set(lbl_port, "Port serwera FTP", "FTP server port");
-  set(pas, "Użyj trybu pasywnego", "Use passive mode");
-  set(trasa, "Pokazuj trasę routingu", "Show routing trace");
-  set(Polacz, "Połącz", "Connect");
-  set(Anuluj, "Anuluj", "Cancel");
+  const auto set = [this](auto* w) { w->setText(text(w->objectName().toLatin1().constData())); };
+  setWindowTitle(text("title"));
+  set(Label1);
+  set(Label2);
+  set(Label3);
+  set(Label4);
+  set(Label5);
+  set(Label6);
+  set(Label7);
+  set(anonimowy);
+  set(lbl_port);
+  set(pas);
+  set(trasa);
+  set(Polacz);
+  set(Anuluj);
   dlg::applySettingsColours({adres, uzytkownik, haslo, port});
   adres->setFocus();
 }
 
 void TForm10::anonimowyClick() {
-  const bool en = english();
   if (anonimowy->isChecked()) {
-    Label7->setText(en ? QStringLiteral("Password you must write e-mail address") : QStringLiteral("Jako hasło wpisz adres e-mail"));
+    Label7->setText(text("anonymousPassword"));
     haslo->setText(QString::fromLatin1(kAnonymousPassword));
     uzytkownik->setText(QStringLiteral("anonymous"));
   } else {
-    Label7->setText(en ? QStringLiteral("Password") : QStringLiteral("Twoje hasło użytkownika"));
+    Label7->setText(text("userPassword"));
     uzytkownik->clear();
     haslo->clear();
   }
@@ -133,29 +169,18 @@ void TForm10::anonimowyClick() {
 
 void TForm10::PolaczClick() {
   if (connecting_ || !Form1) return;
-  const bool en = english();
   auto refuse = [this](const QString& text, QWidget* field) {
     plat::dialogs().messageBox(this, text, dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (!plat::terminated()) field->setFocus();
   };
-  if (adres->text().isEmpty())
-    return refuse(en ? QStringLiteral("The Control: Host name cannot be empty")
-                     : QStringLiteral("Pole: Adres serwera FTP nie może być puste"),
-                  adres);
-  if (uzytkownik->text().isEmpty())
-    return refuse(en ? QStringLiteral("The Control: User cannot be empty") : QStringLiteral("Pole: Użytkownik nie może być puste"),
-                  uzytkownik);
+  if (adres->text().isEmpty()) return refuse(text("noHost"), adres);
+  if (uzytkownik->text().isEmpty()) return refuse(text("noUser"), uzytkownik);
   if (haslo->text().isEmpty()) {
-    if (anonimowy->isChecked())
-      return refuse(en ? QStringLiteral("The Control: Password cannot be empty. In anonymous mode You must write Your e-mail")
-                       : QStringLiteral("Pole: Hasło nie może być puste. W trybie anonimowym wpisz Swój adres e-amil"),
-                    haslo);
-    return refuse(en ? QStringLiteral("The Control: Password cannot be empty. Write Your User password")
-                     : QStringLiteral("Pole: Hasło nie może być puste. Wpisz Swoje hasło użytkownika"),
-                  haslo);
+    if (anonimowy->isChecked()) return refuse(text("noAnonymousPassword"), haslo);
+    return refuse(text("noPassword"), haslo);
   }
   connecting_ = true;
-  setWindowTitle(en ? QStringLiteral("Connecting...") : QStringLiteral("Łączenie..."));
+  setWindowTitle(text("connecting"));
   TForm1* f = Form1;
   f->UserID->setText(uzytkownik->text());
   f->FTpServer->setText(adres->text());
@@ -180,15 +205,8 @@ void TForm10::PolaczClick() {
       const int row = Form1->selectedServerRow();
       if (QTreeWidgetItem* item = row >= 0 ? Form1->ftp_lista->topLevelItem(row) : nullptr) s = item->text(0);
     }
-    plat::dialogs().messageDlg(
-        this,
-        en ? QStringLiteral("Error connect to server: ") + s +
-                 QStringLiteral(" Errors list:\r\n-Bad User name or passwort\r\n-Server not listen on this port\r\n-Max "
-                                "lost time is too long")
-           : QStringLiteral("Błąd połączenia na serwer: ") + s +
-                 QStringLiteral(" Możliwe przyczyny:\r\n-Błędne hasło lub nazwa użytkownika\r\n-Serwer nie nasłuchuje na "
-                                "tym porcie\r\n-Upłynął max czas oczekiwania na odpowiedź"),
-        plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(this, text("connectFailedHead") + s + text("connectFailedTail"), plat::DlgType::Warning,
+                               plat::mbOK);
   }
   connecting_ = false;
   if (!plat::terminated()) close();

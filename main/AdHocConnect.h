@@ -48,6 +48,7 @@ class TForm10 : public QDialog {
 
  private:
   bool english() const;
+  QString text(const char* name) const;
   bool connecting_ = false;
 };
 extern TForm10* Form10;

@@ -22,6 +22,7 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "RemoteListView.h"
 #include "WidgetBuilders.h"
 #include "Form1.h"
@@ -32,6 +33,25 @@ TForm15* Form15 = nullptr;
 namespace {
 
 bool english() { return orb::dialogsInEnglish(); }
+
+// The form's own texts follow the dialogs' rule; the boxes follow the message rule.
+const plat::MessageText kMessages[] = {
+    {"caseRefused", "Nie masz wystarczających praw dostępu aby przeprowadzać zmiany na plikach ",
+     "You cannot right rename files: Permision danied"},
+    {"renameRefused", "Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu",
+     "You cannot rename directory: Permision danied"},
+    {"title", "Zmień...", "Change..."},
+    {"options", "Opcje zmiany", "Change option"},
+    {"change", "Zmień", "Change"},
+    {"cancel", "Anuluj", "Cancel"},
+    {"lower", "Zmień nazwy wszystkich plików na małe litery", "Change all files name on the lower letters"},
+    {"upper", "ZMIEŃ NAZWY WSZYSTKICH PLIKÓW NA DUŻE LITERY", "CHANGE ALL FILES NAME ON THE UPPER LETTERS"},
+    {"doneIn", "Wykonano w: ", "Down in: "},
+    {"doneNone", "Wykonano w: 0%", "Down in: 0%"},
+    {"wait", "Czekaj...", "Wait..."},
+};
+
+QString formText(const char* name) { return plat::messageText(kMessages, name, !english()); }
 
 bool namesEntry(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
@@ -44,12 +64,7 @@ bool sameFile(const QString& a, const QString& b) {
 
 // The first failure of a pass; it ends there.
 void passFailedBox(bool upper) {
-  const bool pl = Form1 && Form1->polish();
-  const QString text =
-      upper ? (pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby przeprowadzać zmiany na plikach ")
-                  : QStringLiteral("You cannot right rename files: Permision danied"))
-            : (pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu")
-                  : QStringLiteral("You cannot rename directory: Permision danied"));
+  const QString text = plat::messageText(kMessages, upper ? "caseRefused" : "renameRefused");
   plat::dialogs().messageDlg(Form1, text, plat::DlgType::Error, plat::mbOK);
 }
 
@@ -131,23 +146,20 @@ void TForm15::showEvent(QShowEvent* e) {
 }
 
 void TForm15::FormActivate() {
-  const bool en = english();
-  setWindowTitle(en ? QStringLiteral("Change...") : QStringLiteral("Zmień..."));
-  GroupBox1->setTitle(en ? QStringLiteral("Change option") : QStringLiteral("Opcje zmiany"));
-  Zmien->setText(en ? QStringLiteral("Change") : QStringLiteral("Zmień"));
-  Anuluj->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
-  r_male->setText(en ? QStringLiteral("Change all files name on the lower letters")
-                     : QStringLiteral("Zmień nazwy wszystkich plików na małe litery"));
-  r_duze->setText(en ? QStringLiteral("CHANGE ALL FILES NAME ON THE UPPER LETTERS")
-                     : QStringLiteral("ZMIEŃ NAZWY WSZYSTKICH PLIKÓW NA DUŻE LITERY"));
-  procent->setText(en ? QStringLiteral("Down in: 0%") : QStringLiteral("Wykonano w: 0%"));
+  setWindowTitle(formText("title"));
+  GroupBox1->setTitle(formText("options"));
+  Zmien->setText(formText("change"));
+  Anuluj->setText(formText("cancel"));
+  r_male->setText(formText("lower"));
+  r_duze->setText(formText("upper"));
+  procent->setText(formText("doneNone"));
 }
 
 void TForm15::showStep(int index, int count) {
   pas->setMaximum(count);
   pas->setValue(index);
   const QString p = QString::number(orb::roundedPercent(index, count));
-  procent->setText((english() ? QStringLiteral("Down in: ") : QStringLiteral("Wykonano w: ")) + p + QLatin1Char('%'));
+  procent->setText(formText("doneIn") + p + QLatin1Char('%'));
   repaint();
 }
 
@@ -155,7 +167,7 @@ void TForm15::ZmienClick() {
   if (!Form1 || !Form1->remoteCommandsIdle() || !Zmien->isEnabled()) return;
   Zmien->setEnabled(false);
   Anuluj->setEnabled(false);
-  setWindowTitle(english() ? QStringLiteral("Wait...") : QStringLiteral("Czekaj..."));
+  setWindowTitle(formText("wait"));
   {
     plat::WaitCursor wait;
     if (Edit1->text() == QLatin1String("0")) Form1->zmiana_liter();

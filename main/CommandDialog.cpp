@@ -13,6 +13,7 @@
 #include "App.h"
 #include "Dialogs.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "WidgetBuilders.h"
 #include "Form1.h"
 
@@ -21,7 +22,22 @@ TForm9* Form9 = nullptr;
 namespace {
 
 bool english() { return orb::dialogsInEnglish(); }
-bool polishMessages() { return Form1 && Form1->polish(); }
+
+// The form's own texts follow the dialogs' rule; the box follows the message rule.
+const plat::MessageText kMessages[] = {
+    {"title", "Linia komend FTP", "FTP command line"},
+    {"window", "Okno wykonywania niestandardowych komend FTP", "Window FTP commands..."},
+    {"options", "Opcje:", "Options:"},
+    {"writeHere", "Tu wpisz komendę FTP...", "Here write FTP command..."},
+    {"doIt", "Wykonaj", "Do it"},
+    {"cancel", "Anuluj", "Cancel"},
+    {"command", "Komenda FTP", "FTP command"},
+    {"serverInfo", "Inforamcje o serwerze", "Info about server"},
+    {"noCommand", "Wpisz w polu komendę FTP którą mam wykonać",
+     "Write a FTP command on text controll, then I am do it"},
+};
+
+QString formText(const char* name) { return plat::messageText(kMessages, name, !english()); }
 
 }  // namespace
 
@@ -86,20 +102,18 @@ void TForm9::showEvent(QShowEvent* e) {
 }
 
 void TForm9::FormActivate() {
-  const bool en = english();
-  setWindowTitle(en ? QStringLiteral("FTP command line") : QStringLiteral("Linia komend FTP"));
-  Label1->setText(en ? QStringLiteral("Window FTP commands...") : QStringLiteral("Okno wykonywania niestandardowych komend FTP"));
-  Label3->setText(en ? QStringLiteral("Options:") : QStringLiteral("Opcje:"));
-  Label2->setText(en ? QStringLiteral("Here write FTP command...") : QStringLiteral("Tu wpisz komendę FTP..."));
-  wykonaj->setText(en ? QStringLiteral("Do it") : QStringLiteral("Wykonaj"));
-  Anuluj->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
+  setWindowTitle(formText("title"));
+  Label1->setText(formText("window"));
+  Label3->setText(formText("options"));
+  Label2->setText(formText("writeHere"));
+  wykonaj->setText(formText("doIt"));
+  Anuluj->setText(formText("cancel"));
   // The choice's own edit is read under the choice's label.
   if (QLineEdit* typed = cmb_komenda->lineEdit()) typed->setAccessibleName(Label3->text());
   {
     const QSignalBlocker block(cmb_komenda);
     cmb_komenda->clear();
-    if (en) cmb_komenda->addItems({QStringLiteral("FTP command"), QStringLiteral("Info about server")});
-    else cmb_komenda->addItems({QStringLiteral("Komenda FTP"), QStringLiteral("Inforamcje o serwerze")});
+    cmb_komenda->addItems({formText("command"), formText("serverInfo")});
     cmb_komenda->setCurrentIndex(0);
   }
   CommandMode = 0;
@@ -120,10 +134,8 @@ void TForm9::wykonajClick() {
   if (!Form1 || Form1->FTP->Busy()) return;
   if (CommandMode == 0) {
     if (Edit1->text().isEmpty()) {
-      plat::dialogs().messageDlg(this,
-                                 polishMessages() ? QStringLiteral("Wpisz w polu komendę FTP którą mam wykonać")
-                                                  : QStringLiteral("Write a FTP command on text controll, then I am do it"),
-                                 plat::DlgType::Information, plat::mbOK);
+      plat::dialogs().messageDlg(this, plat::messageText(kMessages, "noCommand"), plat::DlgType::Information,
+                                 plat::mbOK);
       return;
     }
     const QByteArray text = Edit1->text().toUtf8();

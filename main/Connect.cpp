@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "Powiekszenie.h"
 #include "RemoteListView.h"
 #include "ReplyTexts.h"
@@ -21,6 +22,31 @@
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"disconnected", "Rozłączono...", "Disconneced..."},
+    {"serverListPanel", " Lista serwerów FTP", " FTP server list"},
+    {"localPanel", " Lokalny komputer", " Local host"},
+    {"passwordNeeded",
+     "BŁĄD: Aby wejść na serwer FTP:\r\nMusisz wybrać serwer z listy\r\nWpisać hasło użytkownika (jeżeli w bazie hasło "
+     "nie zostało zapisane)",
+     "ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite User password (if "
+     "password not writed)"},
+    {"connecting", "Łączenie...", "Connectiong..."},
+    {"chooseServer", "Wybierz na liście serwerów FTP komputer z którym chcesz się połączyć",
+     "Select a FTP server on The list"},
+    // The server's name goes between the two.
+    {"connectFailedHead", "Błąd połączenia na serwer: ", "Error connect to server: "},
+    {"connectFailedTail",
+     " Możliwe przyczyny:\r\n- Błędne hasło lub nazwa użytkownika\r\n- Serwer nie nasłuchuje na tym porcie\r\n- "
+     "Upłynął max czas oczekiwania na odpowiedź\r\n- Nie istnieje taki serwer FTP\r\n- Połączenie przerwane przez "
+     "użytkownika \r\n- Aktualnie, za duża liczba użytkowników na serwerze\r\nJeżeli chcesz  wiedzieć więcej, "
+     "najlepiej przejrzyj listę logów!",
+     " Errors list:\r\n- Bad User name or password\r\n- Server not listen on this port\r\n- Max lost time is too "
+     "long\r\n- Unknow this FTP server\r\n- Connect break by User \r\n- Actual, to many Users on this server\r\nIf "
+     "you want more info, browse logs list!"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -35,9 +61,7 @@ void enable(std::initializer_list<QAction*> as, bool on) {
 }
 
 // Status panel 0 once no connection stands: Polish for any language but 0.
-QString disconnectedStatus(int language) {
-  return language == 0 ? QStringLiteral("Disconneced...") : QStringLiteral("Rozłączono...");
-}
+QString disconnectedStatus(int language) { return plat::messageText(kMessages, "disconnected", language != 0); }
 
 }  // namespace
 
@@ -127,8 +151,8 @@ void TForm1::zmiana_rozlacz2() {
     Splitter3->show();
     l3->show();
   }
-  Panel5->setCaption(polish() ? QStringLiteral(" Lista serwerów FTP") : QStringLiteral(" FTP server list"));
-  Panel8->setCaption(polish() ? QStringLiteral(" Lokalny komputer") : QStringLiteral(" Local host"));
+  Panel5->setCaption(message("serverListPanel"));
+  Panel8->setCaption(message("localPanel"));
   Statusy();
   dynamik->setEnabled(true);
   processMessages();
@@ -147,32 +171,22 @@ void TForm1::pol2Click() {
   // and idle (Enter in the password edit, a double click in the server list), the connect would
   // fail on the open session and show the disconnected layout over it: nothing changes either.
   if (FTP->Busy() || FTP->Connected()) return;
-  const bool pl = polish();
   if (Password2->text().isEmpty()) {
     memo1->clear();
     processMessages();
-    plat::dialogs().messageBox(
-        this,
-        pl ? QStringLiteral("BŁĄD: Aby wejść na serwer FTP:\r\nMusisz wybrać serwer z listy\r\nWpisać hasło użytkownika "
-                            "(jeżeli w bazie hasło nie zostało zapisane)")
-           : QStringLiteral("ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite "
-                            "User password (if password not writed)"),
-        orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    plat::dialogs().messageBox(this, message("passwordNeeded"), orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
     lbl_haslo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Password2->setFocus();
     return;
   }
-  StatusBar1->setPanelText(0, pl ? QStringLiteral("Łączenie...") : QStringLiteral("Connectiong..."));
+  StatusBar1->setPanelText(0, message("connecting"));
   processMessages();
   zamknij_szukanie();
   Panel5->update();
   processMessages();
   SpeedButton1->setEnabled(false);
   if (UserID->text().isEmpty()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Wybierz na liście serwerów FTP komputer z którym chcesz się połączyć")
-                                  : QStringLiteral("Select a FTP server on The list"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("chooseServer"), plat::DlgType::Information, plat::mbOK);
     SpeedButton1->setEnabled(true);
     return;
   }
@@ -209,29 +223,18 @@ void TForm1::pol2Click() {
     const QString code = LastReplyCode();
     if (code == QLatin1String("225")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageDlg(this, orb::replyText(orb::ReplyText::BrokenByUser, pl), plat::DlgType::Warning,
+      plat::dialogs().messageDlg(this, orb::replyText(orb::ReplyText::BrokenByUser), plat::DlgType::Warning,
                                  plat::mbOK);
       deferredReset();
     } else if (code == QLatin1String("421")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONEXCLAMATION);
       deferredReset();
     } else {
       QTreeWidgetItem* sel = ftp_lista->currentItem();
       const QString s = sel && sel->isSelected() ? sel->text(0) : QString();
-      const QString text =
-          pl ? QStringLiteral("Błąd połączenia na serwer: ") + s +
-                   QStringLiteral(" Możliwe przyczyny:\r\n- Błędne hasło lub nazwa użytkownika\r\n- Serwer nie nasłuchuje "
-                                  "na tym porcie\r\n- Upłynął max czas oczekiwania na odpowiedź\r\n- Nie istnieje taki "
-                                  "serwer FTP\r\n- Połączenie przerwane przez użytkownika \r\n- Aktualnie, za duża liczba "
-                                  "użytkowników na serwerze\r\nJeżeli chcesz  wiedzieć więcej, najlepiej przejrzyj listę "
-                                  "logów!")
-             : QStringLiteral("Error connect to server: ") + s +
-                   QStringLiteral(" Errors list:\r\n- Bad User name or password\r\n- Server not listen on this port\r\n- "
-                                  "Max lost time is too long\r\n- Unknow this FTP server\r\n- Connect break by User "
-                                  "\r\n- Actual, to many Users on this server\r\nIf you want more info, browse logs "
-                                  "list!");
+      const QString text = message("connectFailedHead") + s + message("connectFailedTail");
       plat::dialogs().messageDlg(this, text, plat::DlgType::Warning, plat::mbOK);
       zmiana_rozlacz2();
       enableSessionCommands(true);

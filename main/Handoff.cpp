@@ -14,6 +14,7 @@
 #include "Form1.h"
 #include "Handoff.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "Shell.h"
 #include "TextFile.h"
 
@@ -23,16 +24,19 @@ constexpr char kSendora[] = "Sendora";
 
 QByteArray bytesOf(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
-QString noSessionText(bool pl) {
-  return pl ? QStringLiteral("Nie można otworzyć nowej sesji FTP + \r\nSprawdź czy Pola: Server, Nazwa użytkownika i "
-                             "hasło nie są puste i spróbuj ponownie")
-            : QStringLiteral("The Orbeline cannot creating new session on The FTP + \r\nWrite Server name, User or "
-                             "password and tray again");
-}
+const plat::MessageText kMessages[] = {
+    {"noSession",
+     "Nie można otworzyć nowej sesji FTP + \r\nSprawdź czy Pola: Server, Nazwa użytkownika i hasło nie są puste i "
+     "spróbuj ponownie",
+     "The Orbeline cannot creating new session on The FTP + \r\nWrite Server name, User or password and tray again"},
+    {"nothingSelected", "Nie zaznaczono żadnych plików do wysłania", "No select any more files"},
+    {"nothingSelectedTitle", "Orbeline - Brak danych", "Orbeline - Not data"},
+    {"noProgram", "Nie mogę odszukać programu Nowej sesji na Twoim dysku",
+     "Cannot find new session program on Your disk"},
+    {"noProgramOnDisk", "Brak na dysku programu nowej sesji", "Cannot fint new session program on Your disk"},
+};
 
-QString nothingSelectedText(bool pl) {
-  return pl ? QStringLiteral("Nie zaznaczono żadnych plików do wysłania") : QStringLiteral("No select any more files");
-}
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 // One hand-off at a time: set while a command runs.
 struct Running {
@@ -116,24 +120,19 @@ bool TForm1::Zapisz_n_sesje_ftp() {
 
 void TForm1::wyslij_n_sesjaClick() {
   if (!FTP->Connected() || handoff_running_) return;
-  const bool pl = polish();
   if (FTP->Host.empty() || FTP->Password.empty() || FTP->User.empty()) {
-    plat::dialogs().messageBox(this, noSessionText(pl), QStringLiteral("Orbeline - BŁĄD"),
+    plat::dialogs().messageBox(this, message("noSession"), QStringLiteral("Orbeline - BŁĄD"),
                                plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return;
   }
   if (currentRemoteDir().empty()) return;
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageBox(this, nothingSelectedText(pl),
-                               pl ? QStringLiteral("Orbeline - Brak danych") : QStringLiteral("Orbeline - Not data"),
+    plat::dialogs().messageBox(this, message("nothingSelected"), message("nothingSelectedTitle"),
                                plat::MB_OK | plat::MB_ICONINFORMATION);
     return;
   }
   if (!plat::isRunnableFile(plat::programFile(QString::fromLatin1(kSendora)))) {
-    plat::dialogs().messageBox(this,
-                               pl ? QStringLiteral("Nie mogę odszukać programu Nowej sesji na Twoim dysku")
-                                  : QStringLiteral("Cannot find new session program on Your disk"),
-                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, message("noProgram"), orb::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     return;
   }
   Running running(handoff_running_);
@@ -144,12 +143,11 @@ void TForm1::sciagnij_n_sClick() {
   if (!FTP->Connected() || handoff_running_) return;
   const int first = firstSelectedRemoteRow();
   if (first < 0 || ImageIndex(first) == 0) return;
-  const bool pl = polish();
   const auto plain = [this](const QString& text) {
     plat::dialogs().messageDlg(this, text, plat::DlgType::Custom, plat::mbOK);
   };
   if (FTP->Host.empty() || FTP->Password.empty() || FTP->User.empty()) {
-    plain(noSessionText(pl));
+    plain(message("noSession"));
     return;
   }
   if (currentRemoteDir().empty()) return;
@@ -159,12 +157,11 @@ void TForm1::sciagnij_n_sClick() {
   bool named = false;
   for (const orb::ListingRow& row : selectedRemoteRows()) named = named || !row.name().empty();
   if (!selected || !named) {
-    plain(nothingSelectedText(pl));
+    plain(message("nothingSelected"));
     return;
   }
   if (!plat::isRunnableFile(plat::programFile(QString::fromLatin1(kSendora)))) {
-    plain(pl ? QStringLiteral("Brak na dysku programu nowej sesji")
-             : QStringLiteral("Cannot fint new session program on Your disk"));
+    plain(message("noProgramOnDisk"));
     return;
   }
   plat::WaitCursor wait;

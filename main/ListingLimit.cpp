@@ -7,7 +7,16 @@
 #include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "RemoteListView.h"
+
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"tooLarge", "Lista plików na serwerze jest za duża", "The server's file list is too large"},
+};
+
+}  // namespace
 
 void TForm1::listingTooLargeBox() {
   {
@@ -16,10 +25,8 @@ void TForm1::listingTooLargeBox() {
     ListBox1->clear();
     l3->clear();
   }
-  plat::dialogs().messageBox(this,
-                             polish() ? QStringLiteral("Lista plików na serwerze jest za duża")
-                                      : QStringLiteral("The server's file list is too large"),
-                             orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  plat::dialogs().messageBox(this, plat::messageText(kMessages, "tooLarge"), orb::kBoxTitle,
+                             plat::MB_OK | plat::MB_ICONSTOP);
   if (plat::terminated()) return;
   if (!FTP->Connected()) deferredReset();
 }

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "RemoteListView.h"
 #include "Form1.h"
+#include "Messages.h"
 
 TForm16* Form16 = nullptr;
 
@@ -48,7 +49,7 @@ void TForm16::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) FormActivate();
 }
 
-void TForm16::FormActivate() { setEditTexts(Form1 && Form1->polish()); }
+void TForm16::FormActivate() { setEditTexts(plat::polishMessages()); }
 
 void TForm16::zapiszClick() { saveAs(QStringLiteral("katalogi")); }
 

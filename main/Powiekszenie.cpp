@@ -9,7 +9,25 @@
 #include "WidgetBuilders.h"
 #include "Dialogs.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "Version.h"
+
+namespace {
+
+// In the language of the log viewer's context.
+const plat::MessageText kMessages[] = {
+    {"title", "Orbeline " ORBELINE_VERSION " - Klient FTP", "Orbeline " ORBELINE_VERSION " - FTP Client"},
+    {"serverBlock", "<Dane serwera FTP>", "<Info FTP server>"},
+    {"session", "Sesja:  ", "FTP session:  "},
+    {"user", "Użytkownik/Konto:  ", "User/Kont:  "},
+    {"host", "Nazwa serwera FTP:  ", "FTP server name:  "},
+    {"password", "Hasło użytkownika:  ", "User password:  "},
+    {"windowTitle", "Lista logów...", "Logs list..."},
+};
+
+QString message(const char* name, bool polish) { return plat::messageText(kMessages, name, polish); }
+
+}  // namespace
 
 TPowiekszenie* Powiekszenie = nullptr;
 
@@ -30,21 +48,17 @@ void TPowiekszenie::appendLine(const QString& text, const QColor& colour) {
 }
 
 void TPowiekszenie::appendTitle(int language) {
-  appendLine(QStringLiteral("   ") + (language == 1 ? QStringLiteral("Orbeline " ORBELINE_VERSION " - Klient FTP")
-                                                   : QStringLiteral("Orbeline " ORBELINE_VERSION " - FTP Client")),
-             Qt::black);
+  appendLine(QStringLiteral("   ") + message("title", language == 1), Qt::black);
   appendLine(QStringLiteral("   ") + QString(84, QLatin1Char('-')), Qt::black);
 }
 
 void TPowiekszenie::appendServerBlock(const LogViewerContext& c) {
   const bool pl = c.language == 1;
-  appendLine(pl ? QStringLiteral("<Dane serwera FTP>") : QStringLiteral("<Info FTP server>"), Qt::black);
-  appendLine((pl ? QStringLiteral("Sesja:  ") : QStringLiteral("FTP session:  ")) + c.session, Qt::black);
-  appendLine((pl ? QStringLiteral("Użytkownik/Konto:  ") : QStringLiteral("User/Kont:  ")) + c.user, Qt::black);
-  appendLine((pl ? QStringLiteral("Nazwa serwera FTP:  ") : QStringLiteral("FTP server name:  ")) + c.host, Qt::black);
-  appendLine((pl ? QStringLiteral("Hasło użytkownika:  ") : QStringLiteral("User password:  ")) +
-                 QString(c.passwordLength, QLatin1Char('*')),
-             Qt::black);
+  appendLine(message("serverBlock", pl), Qt::black);
+  appendLine(message("session", pl) + c.session, Qt::black);
+  appendLine(message("user", pl) + c.user, Qt::black);
+  appendLine(message("host", pl) + c.host, Qt::black);
+  appendLine(message("password", pl) + QString(c.passwordLength, QLatin1Char('*')), Qt::black);
   appendLine(QString(51, QLatin1Char('-')), Qt::black);
 }
 
@@ -57,7 +71,7 @@ void TPowiekszenie::FormActivate() {
   const LogViewerContext c = ctx();
   const bool pl = c.language == 1;
   setEditTexts(pl);
-  setWindowTitle(pl ? QStringLiteral("Lista logów...") : QStringLiteral("Logs list..."));
+  setWindowTitle(message("windowTitle", pl));
   QTextCursor block(edytor->document());
   block.beginEditBlock();
   try {

@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Messages.h"
 #include "Named.h"
 #include "Sound.h"
 #include "TextFile.h"
@@ -41,6 +42,23 @@ namespace {
 using plat::named;
 
 bool english() { return Form1 && Form1->settings[orb::language] == 0; }
+
+// The window's own texts follow its rule (Polish unless the language is 0); the abort text
+// follows the message rule.
+const plat::MessageText kMessages[] = {
+    {"elapsed", "Upłynęło: ", "Lost Time: "},
+    {"abort", "Przerwij!", "Break!"},
+    {"now", "Aktualnie ściągnięto/wysłano:", "Dowlanding/sending now:"},
+    {"aborted", "Ściąganie plików przerwane przez użytkownika", "Dowlanding files break by User"},
+    {"options", "Opcje", "Option"},
+    {"disconnect", "Po zakończeniu...   Rozłącz się", "After end...   Disconnect with FTP"},
+    {"close", "Po zakończeniu...   Zamknij program", "After end...   Close program"},
+    {"shutDown", "Po zakończeniu...   Zamknij komputer", "After end...   ShutDown computer"},
+    {"signal", "Sygnalizuj dźwiękiem...", "Enabled voice signal"},
+    {"queueSignal", "Włącz sygnał dźwiękowy", "Enabled voice signal"},
+};
+
+QString windowText(const char* name) { return plat::messageText(kMessages, name, !english()); }
 
 QString programFileNoCase(const char* name) {
   return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(name));
@@ -156,8 +174,7 @@ QString TForm13::Czy_jeden_znak(const QString& text) {
 }
 
 void TForm13::showElapsed() {
-  czas2->setText((english() ? QStringLiteral("Lost Time: ") : QStringLiteral("Upłynęło: ")) +
-                 Czy_jeden_znak(QString::number(ElapsedHours)) + QLatin1Char(':') +
+  czas2->setText(windowText("elapsed") + Czy_jeden_znak(QString::number(ElapsedHours)) + QLatin1Char(':') +
                  Czy_jeden_znak(QString::number(ElapsedMinutes)) + QLatin1Char(':') +
                  Czy_jeden_znak(QString::number(ElapsedSeconds)));
 }
@@ -167,8 +184,8 @@ void TForm13::FormActivate() {
   showElapsed();
   const bool en = english();
   plat::setAccessibleNames(this, kNames, en);
-  anuluj->setText(en ? QStringLiteral("Break!") : QStringLiteral("Przerwij!"));
-  Label1->setText(en ? QStringLiteral("Dowlanding/sending now:") : QStringLiteral("Aktualnie ściągnięto/wysłano:"));
+  anuluj->setText(windowText("abort"));
+  Label1->setText(windowText("now"));
   wyl->setChecked(false);
   roz->setChecked(false);
   cl_win->setChecked(false);
@@ -242,10 +259,7 @@ void TForm13::anulujClick() {
   Close();
 }
 
-QString TForm13::AbortText() {
-  return Form1 && Form1->polish() ? QStringLiteral("Ściąganie plików przerwane przez użytkownika")
-                                  : QStringLiteral("Dowlanding files break by User");
-}
+QString TForm13::AbortText() { return plat::messageText(kMessages, "aborted"); }
 
 void TForm13::Button1Click() {
   if (!Form1) return;
@@ -308,14 +322,11 @@ void TForm13::ShowForBatch() {
 }
 
 void TForm13::SetOptionCaptions(bool queueSignal) {
-  const bool en = english();
-  GroupBox1->setTitle(en ? QStringLiteral("Option") : QStringLiteral("Opcje"));
-  roz->setText(en ? QStringLiteral("After end...   Disconnect with FTP") : QStringLiteral("Po zakończeniu...   Rozłącz się"));
-  wyl->setText(en ? QStringLiteral("After end...   Close program") : QStringLiteral("Po zakończeniu...   Zamknij program"));
-  cl_win->setText(en ? QStringLiteral("After end...   ShutDown computer")
-                     : QStringLiteral("Po zakończeniu...   Zamknij komputer"));
-  syg->setText(en ? QStringLiteral("Enabled voice signal")
-                  : queueSignal ? QStringLiteral("Włącz sygnał dźwiękowy") : QStringLiteral("Sygnalizuj dźwiękiem..."));
+  GroupBox1->setTitle(windowText("options"));
+  roz->setText(windowText("disconnect"));
+  wyl->setText(windowText("close"));
+  cl_win->setText(windowText("shutDown"));
+  syg->setText(windowText(queueSignal ? "queueSignal" : "signal"));
   for (QCheckBox* b : {roz, wyl, cl_win}) b->setEnabled(true);
 }
 

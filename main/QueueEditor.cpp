@@ -18,11 +18,25 @@
 #include "Controls.h"
 #include "Form1.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "Named.h"
 
 TForm21* Form21 = nullptr;
 
 namespace {
+
+// Polish unless the interface language is 0.
+const plat::MessageText kMessages[] = {
+    {"buffered", "Zabuforowano plików: ", "Buffered files: "},
+    {"totalSize", "Rozmiar całkowity: ", "Total size: "},
+    {"title", "Edycja buforowania plików", "Buffor files edit"},
+    {"usun_jeden", "Usuń zaznaczony", "Remove selected"},
+    {"usun_wszystkie", "Usuń wszystkie", "Remove All"},
+    {"zamknij", "Zamknij", "Close"},
+    {"menu_usun_jeden", "Usuń zaznaczony plik", "Remove selected file"},
+    {"menu_usun_wszystkie", "Usuń wszystkie pliki", "Remove All files"},
+    {"Zamknij1", "Zamknij okno", "Close Window"},
+};
 
 using plat::named;
 
@@ -149,11 +163,9 @@ QString TForm21::sizeText(std::int64_t kb) {
 }
 
 void TForm21::showCounters() {
-  const bool en = english();
-  StatusBar1->setPanelText(0, (en ? QStringLiteral("Buffered files: ") : QStringLiteral("Zabuforowano plików: ")) +
-                                  QString::number(ListBox1->count()));
-  StatusBar2->setPanelText(0, (en ? QStringLiteral("Total size: ") : QStringLiteral("Rozmiar całkowity: ")) +
-                                  sizeText(BufferTotalKB));
+  const bool pl = !english();
+  StatusBar1->setPanelText(0, plat::messageText(kMessages, "buffered", pl) + QString::number(ListBox1->count()));
+  StatusBar2->setPanelText(0, plat::messageText(kMessages, "totalSize", pl) + sizeText(BufferTotalKB));
 }
 
 void TForm21::wyglad() {
@@ -175,14 +187,15 @@ void TForm21::FormActivate() {
       ListBox2->addItem(Form1->lista_bufor3->item(i)->text());
     }
   }
-  const bool en = english();
-  setWindowTitle(en ? QStringLiteral("Buffor files edit") : QStringLiteral("Edycja buforowania plików"));
-  usun_jeden->setText(en ? QStringLiteral("Remove selected") : QStringLiteral("Usuń zaznaczony"));
-  usun_wszystkie->setText(en ? QStringLiteral("Remove All") : QStringLiteral("Usuń wszystkie"));
-  zamknij->setText(en ? QStringLiteral("Close") : QStringLiteral("Zamknij"));
-  menu_usun_jeden->setText(en ? QStringLiteral("Remove selected file") : QStringLiteral("Usuń zaznaczony plik"));
-  menu_usun_wszystkie->setText(en ? QStringLiteral("Remove All files") : QStringLiteral("Usuń wszystkie pliki"));
-  Zamknij1->setText(en ? QStringLiteral("Close Window") : QStringLiteral("Zamknij okno"));
+  const bool pl = !english();
+  const auto text = [pl](const char* name) { return plat::messageText(kMessages, name, pl); };
+  setWindowTitle(text("title"));
+  usun_jeden->setText(text("usun_jeden"));
+  usun_wszystkie->setText(text("usun_wszystkie"));
+  zamknij->setText(text("zamknij"));
+  menu_usun_jeden->setText(text("menu_usun_jeden"));
+  menu_usun_wszystkie->setText(text("menu_usun_wszystkie"));
+  Zamknij1->setText(text("Zamknij1"));
   showCounters();
 }
 

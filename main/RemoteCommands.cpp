@@ -22,6 +22,7 @@
 #include "Form1.h"
 #include "Gauge.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "Progress.h"
 #include "RemoteListView.h"
 #include "RemoteProperties.h"
@@ -51,9 +52,37 @@ bool mayRunProgram(const QString& path) {
   return head.startsWith("#!") || head == QByteArray("\x7f" "ELF", 4);
 }
 
+const plat::MessageText kMessages[] = {
+    {"newDirectoryTitle", "Utwórz nowy katalog na FTP", "Create new directory on The FTP"},
+    {"newDirectoryPrompt", "Nazwa tworzonego katalogu", "Directory name"},
+    {"newDirectoryRefused", "Nie masz wystarczających praw dostępu aby tworzyć nowy katalog",
+     "You cannot Create new directory: Permision danied"},
+    {"nothingToDelete", "Nie zaznaczono żadnego pliku - katalogu na liście do usunięcia",
+     "No select anymore file - directory for deleting"},
+    {"deletingFiles", "Usuwanie plików...", "Deleting files..."},
+    {"deleteDirectoryRefused", "Nie masz wystarczających praw dostępu aby usunąć katalog",
+     "You cannot delete directory: Permision danied"},
+    {"deletingDirectory", "Usuwanie katalogu: ", "Delete directory: "},
+    {"deleteFileRefused", "Nie masz wystarczających praw dostępu aby usunąć plik",
+     "You cannot delete file: Permision danied"},
+    {"deletingFile", "Usuwanie pliku: ", "Delete file: "},
+    {"nothingToRename",
+     "Nie jesteś połączony z żadnym serwerem FTP, lub nie zaznaczono żadnego katalogu/pliku do zmiany nazwy",
+     "You are not connect from anymore FTP server, or not select anymore directory/file to change name"},
+    {"renameTitle", "Zmień nazwę katalogu lub pliku", "Change directory or file name"},
+    {"renamePrompt", "Nowa nazwa...", "New name..."},
+    {"renameRefused", "Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu",
+     "You cannot rename directory: Permision danied"},
+    {"openFailed", "Wystąpiły nieznane błędy: Nie mogę otworzyć pliku...",
+     "There was unknow errors .I can not open file..."},
+    {"mayRunProgram", "Plik %1 może uruchomić program. Otworzyć go?", "The file %1 can run a program. Open it?"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
 // The information box of a command that needs a session.
 void notConnectedBox(TForm1* form, orb::NotConnected english = orb::NotConnected::FromAnymore) {
-  orb::notConnectedBox(form, form->polish(), english);
+  orb::notConnectedBox(form, english);
 }
 
 }  // namespace
@@ -110,14 +139,12 @@ void TForm1::CurrentDirEditChange() { kopia_dir->setText(CurrentDirEdit->text())
 
 void TForm1::n_katalogClick() {
   if (!remoteCommandsIdle()) return;
-  const bool pl = polish();
   if (!FTP->Connected()) {
     notConnectedBox(this);
     return;
   }
   const QString answer =
-      plat::dialogs().inputBox(this, pl ? QStringLiteral("Utwórz nowy katalog na FTP") : QStringLiteral("Create new directory on The FTP"),
-                               pl ? QStringLiteral("Nazwa tworzonego katalogu") : QStringLiteral("Directory name"), QString());
+      plat::dialogs().inputBox(this, message("newDirectoryTitle"), message("newDirectoryPrompt"), QString());
   if (plat::terminated() || !remoteCommandsIdle()) return;
   try {
     if (!answer.isEmpty()) FTP->MakeDirectory(bytes(answer.toUtf8()));
@@ -127,10 +154,7 @@ void TForm1::n_katalogClick() {
   } catch (const EIdFTPBusy&) {
   } catch (...) {
     if (plat::terminated()) return;
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby tworzyć nowy katalog")
-                                  : QStringLiteral("You cannot Create new directory: Permision danied"),
-                               plat::DlgType::Error, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("newDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
   }
 }
 
@@ -151,7 +175,6 @@ void TForm1::usun_katClick() {
                                                 plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES || !remoteCommandsIdle()) return;
   spr2->setText(QStringLiteral("0"));
-  const bool pl = polish();
   if (!FTP->Connected()) {
     notConnectedBox(this);
     return;
@@ -160,10 +183,7 @@ void TForm1::usun_katClick() {
   std::vector<orb::ListingRow> rows = selectedRemoteRows();
   std::erase_if(rows, [](const orb::ListingRow& r) { return !namesEntry(r.name()); });
   if (!zaznaczone_ftp() || rows.empty()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie zaznaczono żadnego pliku - katalogu na liście do usunięcia")
-                                  : QStringLiteral("No select anymore file - directory for deleting"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("nothingToDelete"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   const std::uint64_t serial = session_serial;
@@ -174,7 +194,7 @@ void TForm1::usun_katClick() {
   events_pumped_at_ = kNeverPumped;
   if (Form13) {
     Form13->ShowForBatch();
-    Form13->komunikat->setText(pl ? QStringLiteral("Usuwanie plików...") : QStringLiteral("Deleting files..."));
+    Form13->komunikat->setText(message("deletingFiles"));
     Form13->repaint();
     // No after-transfer action can be chosen for a deletion.
     for (QCheckBox* b : {Form13->roz, Form13->wyl, Form13->cl_win, Form13->syg}) b->setEnabled(false);
@@ -209,32 +229,25 @@ void TForm1::usun_katClick() {
         const QString code = LastReplyCode();
         const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
                                                : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
-                                                                              : orb::ReplyText::PortListRefused,
-                                               pl);
+                                                                              : orb::ReplyText::PortListRefused);
         plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
         if (plat::terminated()) return;
         defaultCursor();
         roz2Click();
-        plat::dialogs().messageDlg(this,
-                                   pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby usunąć katalog")
-                                      : QStringLiteral("You cannot delete directory: Permision danied"),
-                                   plat::DlgType::Error, plat::mbOK);
+        plat::dialogs().messageDlg(this, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
         if (plat::terminated()) return;
         disconnected = true;
         break;
       }
-      showLine((pl ? QStringLiteral("Usuwanie katalogu: ") : QStringLiteral("Delete directory: ")) + shown);
+      showLine(message("deletingDirectory") + shown);
     } else {
       if (!ok) {
         progressBatchClose();
-        plat::dialogs().messageDlg(this,
-                                   pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby usunąć plik")
-                                      : QStringLiteral("You cannot delete file: Permision danied"),
-                                   plat::DlgType::Error, plat::mbOK);
+        plat::dialogs().messageDlg(this, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
         if (plat::terminated()) return;
         hourglass();
       }
-      showLine((pl ? QStringLiteral("Usuwanie pliku: ") : QStringLiteral("Delete file: ")) + shown);
+      showLine(message("deletingFile") + shown);
     }
     processMessages();
     if (plat::terminated()) return;
@@ -350,7 +363,6 @@ void TForm1::ftp_wszystkieClick() {
 
 void TForm1::n_serwerClick() {
   if (!remoteCommandsIdle()) return;
-  const bool pl = polish();
   std::optional<orb::ListingRow> chosen;
   if (FTP->Connected())
     for (orb::ListingRow& r : selectedRemoteRows())
@@ -359,27 +371,17 @@ void TForm1::n_serwerClick() {
         break;
       }
   if (!chosen) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP, lub nie zaznaczono żadnego "
-                                                   "katalogu/pliku do zmiany nazwy")
-                                  : QStringLiteral("You are not connect from anymore FTP server, or not select anymore "
-                                                   "directory/file to change name"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("nothingToRename"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   const std::string from = chosen->nameBytes();
   const QString shown = orb::showServerBytes(from);
-  const QString answer = plat::dialogs().inputBox(
-      this, pl ? QStringLiteral("Zmień nazwę katalogu lub pliku") : QStringLiteral("Change directory or file name"),
-      pl ? QStringLiteral("Nowa nazwa...") : QStringLiteral("New name..."), shown);
+  const QString answer = plat::dialogs().inputBox(this, message("renameTitle"), message("renamePrompt"), shown);
   if (plat::terminated() || !remoteCommandsIdle() || answer.isEmpty()) return;
   // An unchanged name goes back as the bytes it came in.
   const std::string to = answer == shown ? from : bytes(answer.toUtf8());
-  const auto refused = [this, pl] {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby zmienić nazwę katalogu")
-                                  : QStringLiteral("You cannot rename directory: Permision danied"),
-                               plat::DlgType::Error, plat::mbOK);
+  const auto refused = [this] {
+    plat::dialogs().messageDlg(this, message("renameRefused"), plat::DlgType::Error, plat::mbOK);
   };
   // The server would replace the other entry: refused before anything is sent.
   if (remoteNameTaken(from, to)) {
@@ -414,13 +416,9 @@ int TForm1::Znajdz(const QString& name) const {
 }
 
 void TForm1::openFetchedFile(bool reportFailure) {
-  const bool pl = polish();
-  const auto failed = [this, pl, reportFailure] {
+  const auto failed = [this, reportFailure] {
     if (!reportFailure) return;
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Wystąpiły nieznane błędy: Nie mogę otworzyć pliku...")
-                                  : QStringLiteral("There was unknow errors .I can not open file..."),
-                               plat::DlgType::Error, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("openFailed"), plat::DlgType::Error, plat::mbOK);
   };
   // Only what this download has just written: a file it did not fetch is an older one.
   const int row = last_fetched_files.contains(selected_remote_file) ? Znajdz(selected_remote_file) : -1;
@@ -432,12 +430,8 @@ void TForm1::openFetchedFile(bool reportFailure) {
   pliki->setCurrentRow(row, QItemSelectionModel::Select);
   const QString path = pliki->filePath(row);
   if (mayRunProgram(path)) {
-    const int answer = plat::dialogs().messageBox(
-        this,
-        (pl ? QStringLiteral("Plik %1 może uruchomić program. Otworzyć go?")
-            : QStringLiteral("The file %1 can run a program. Open it?"))
-            .arg(pliki->fileName(row)),
-        orb::kBoxTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+    const int answer = plat::dialogs().messageBox(this, message("mayRunProgram").arg(pliki->fileName(row)),
+                                                  orb::kBoxTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
     if (plat::terminated() || answer != plat::IDYES) return;
   }
   // Opened with its default program, never started itself.

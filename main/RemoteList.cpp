@@ -18,11 +18,16 @@
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "RemoteListView.h"
 #include "ReplyTexts.h"
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"filterTitle", "Filtruj pliki...", "Filter files..."},
+    {"filterPrompt", "Wpisz maskę filtracji np.(htm)", "Write The filter mask np.(htm)"},
+};
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -161,7 +166,6 @@ bool TForm1::ChageDirBytes(const std::string& dir) {
     } catch (...) {
       if (plat::terminated()) return false;
     }
-    const bool pl = polish();
     const QString code = LastReplyCode();
     if (code == QLatin1String("501") || code == QLatin1String("550") || code == QLatin1String("500")) {
       if (code == QLatin1String("500")) processMessages();
@@ -182,27 +186,27 @@ bool TForm1::ChageDirBytes(const std::string& dir) {
     };
     if (code == QLatin1String("225")) {
       disconnectIfConnected();
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::BrokenByUser, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::BrokenByUser), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONSTOP);
     } else if (code == QLatin1String("421")) {
       disconnectIfConnected();
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONEXCLAMATION);
     } else if (code == QLatin1String("530")) {
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoEntry, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoEntry), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONSTOP);
     } else if (code == QLatin1String("553")) {
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoRights, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoRights), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONEXCLAMATION);
       if (plat::terminated()) return false;
       disconnectIfConnected();
     } else if (code == QLatin1String("451")) {
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TransferAborted, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TransferAborted), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONEXCLAMATION);
       if (plat::terminated()) return false;
       disconnectIfConnected();
     } else {
-      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::UnknownError, pl), orb::kBoxTitle,
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::UnknownError), orb::kBoxTitle,
                                  plat::MB_OK | plat::MB_ICONSTOP);
     }
     if (plat::terminated()) return false;
@@ -272,18 +276,16 @@ void TForm1::l3ColumnClick(int) {
 // ---- Filter
 
 void TForm1::filtr2Click() {
-  const bool pl = polish();
   if (!FTP->Connected()) {
-    orb::notConnectedBox(this, pl);
+    orb::notConnectedBox(this);
     return;
   }
   OptionalWait wait(std::in_place);
   filter_matches = std::make_unique<QStringList>();
   filter_match_count = 0;
   filter_rows_.clear();
-  const QString mask = plat::dialogs().inputBox(
-      this, pl ? QStringLiteral("Filtruj pliki...") : QStringLiteral("Filter files..."),
-      pl ? QStringLiteral("Wpisz maskę filtracji np.(htm)") : QStringLiteral("Write The filter mask np.(htm)"), QString());
+  const QString mask = plat::dialogs().inputBox(this, plat::messageText(kMessages, "filterTitle"),
+                                                plat::messageText(kMessages, "filterPrompt"), QString());
   if (plat::terminated()) return;
   if (mask.isEmpty()) {
     filter_matches.reset();

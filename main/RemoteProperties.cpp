@@ -15,6 +15,7 @@
 #include "Colors.h"
 #include "Dialogs.h"
 #include "Listing.h"
+#include "Messages.h"
 #include "RemoteListView.h"
 #include "WidgetBuilders.h"
 #include "FileTypes.h"
@@ -27,7 +28,26 @@ namespace {
 
 bool englishTexts() { return orb::dialogsInEnglish(); }
 
-QString loadingTitle(bool english) { return english ? QStringLiteral("Please wait...") : QStringLiteral("Proszę czekać..."); }
+const plat::MessageText kMessages[] = {
+    {"loading", "Proszę czekać...", "Please wait..."},
+    {"properties", "Właściwości pliku", "File properties"},
+    {"Label1", "Plik z serwera FTP:", "File from FTP server:"},
+    {"Label4", "Plik jest w katalogu:", "File is in directory:"},
+    {"Label2", "Nazwa pliku:", "File name:"},
+    {"Label3", "Rozmiar pliku:", "File size:"},
+    {"Label5", "Typ pliku:", "File type:"},
+    {"Atrybuty", "Atrybuty", "Attribute"},
+    {"wlasciciel", "Właściciel", "Owner"},
+    {"grupa", "Grupa", "Group"},
+    {"inni", "Publiczny/Inni", "Public/Other"},
+    {"read", "Czytanie", "Read"},
+    {"write", "Zapisywanie", "Write"},
+    {"execute", "Wykonywanie", "Execute/List"},
+};
+
+QString text(const char* name, bool english) { return plat::messageText(kMessages, name, !english); }
+
+QString loadingTitle(bool english) { return text("loading", english); }
 
 }  // namespace
 
@@ -115,19 +135,18 @@ TForm11::~TForm11() {
 }
 
 void TForm11::setTexts(bool english) {
-  Label1->setText(english ? QStringLiteral("File from FTP server:") : QStringLiteral("Plik z serwera FTP:"));
-  Label4->setText(english ? QStringLiteral("File is in directory:") : QStringLiteral("Plik jest w katalogu:"));
-  Label2->setText(english ? QStringLiteral("File name:") : QStringLiteral("Nazwa pliku:"));
-  Label3->setText(english ? QStringLiteral("File size:") : QStringLiteral("Rozmiar pliku:"));
-  Label5->setText(english ? QStringLiteral("File type:") : QStringLiteral("Typ pliku:"));
-  Atrybuty->setTitle(english ? QStringLiteral("Attribute") : QStringLiteral("Atrybuty"));
-  wlasciciel->setTitle(english ? QStringLiteral("Owner") : QStringLiteral("Właściciel"));
-  grupa->setTitle(english ? QStringLiteral("Group") : QStringLiteral("Grupa"));
-  inni->setTitle(english ? QStringLiteral("Public/Other") : QStringLiteral("Publiczny/Inni"));
-  for (QCheckBox* r : {w_r, g_r, o_r}) r->setText(english ? QStringLiteral("Read") : QStringLiteral("Czytanie"));
-  for (QCheckBox* w : {w_w, g_w, o_w}) w->setText(english ? QStringLiteral("Write") : QStringLiteral("Zapisywanie"));
-  for (QCheckBox* x : {W_e, g_e, o_e})
-    x->setText(english ? QStringLiteral("Execute/List") : QStringLiteral("Wykonywanie"));
+  Label1->setText(text("Label1", english));
+  Label4->setText(text("Label4", english));
+  Label2->setText(text("Label2", english));
+  Label3->setText(text("Label3", english));
+  Label5->setText(text("Label5", english));
+  Atrybuty->setTitle(text("Atrybuty", english));
+  wlasciciel->setTitle(text("wlasciciel", english));
+  grupa->setTitle(text("grupa", english));
+  inni->setTitle(text("inni", english));
+  for (QCheckBox* r : {w_r, g_r, o_r}) r->setText(text("read", english));
+  for (QCheckBox* w : {w_w, g_w, o_w}) w->setText(text("write", english));
+  for (QCheckBox* x : {W_e, g_e, o_e}) x->setText(text("execute", english));
   // Each set of three boxes is read under the title of its own group, not the outer one.
   for (QGroupBox* g : {wlasciciel, grupa, inni}) g->setAccessibleName(g->title());
 }
@@ -163,7 +182,7 @@ void TForm11::FormActivate() {
                        QString::number(mb) + QStringLiteral(" MB"));
     w_nazwa->setText(caption);
     w_typ->setText(orb::fileTypeText(caption, !en));
-    panel2->setText(en ? QStringLiteral("File properties") : QStringLiteral("Właściwości pliku"));
+    panel2->setText(text("properties", en));
     Atrybuty_plikow(raw);
   } catch (const EIdFTPBusy&) {
   } catch (const std::exception& e) {

@@ -14,10 +14,15 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Messages.h"
 
 TForm20* Form20 = nullptr;
 
 namespace {
+
+const plat::MessageText kMessages[] = {
+    {"stopped", "Zatrzymano połączenie do servera przez użytkownika", "Break connecting for server by User"},
+};
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false, bool green = false) {
   auto* l = new QLabel(text, parent);
@@ -106,10 +111,7 @@ void TForm20::zatrzymajClick() {
     QCoreApplication::processEvents();
   } catch (...) {
     if (plat::terminated()) return;
-    plat::dialogs().messageDlg(this,
-                               Form1->polish() ? QStringLiteral("Zatrzymano połączenie do servera przez użytkownika")
-                                               : QStringLiteral("Break connecting for server by User"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "stopped"), plat::DlgType::Information, plat::mbOK);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "CommonDialogs.h"
+#include "Messages.h"
 #include "WidgetBuilders.h"
 #include "RtfWriter.h"
 
@@ -48,11 +49,20 @@ TextViewer::TextViewer(QWidget* parent, const char* editorName, bool separated) 
   connect(Zaznaczwszystko1, &QAction::triggered, this, &TextViewer::Zaznaczwszystko1Click);
 }
 
+namespace {
+
+const plat::MessageText kEditTexts[] = {
+    {"Kopiuj1", "Kopiuj", "Copy"},
+    {"Wytnij1", "Wytnij", "Cut"},
+    {"Wklej1", "Wklej", "Paste"},
+    {"Zaznaczwszystko1", "Zaznacz wszystko", "Select All"},
+};
+
+}  // namespace
+
 void TextViewer::setEditTexts(bool polish) {
-  Kopiuj1->setText(polish ? QStringLiteral("Kopiuj") : QStringLiteral("Copy"));
-  Wytnij1->setText(polish ? QStringLiteral("Wytnij") : QStringLiteral("Cut"));
-  Wklej1->setText(polish ? QStringLiteral("Wklej") : QStringLiteral("Paste"));
-  Zaznaczwszystko1->setText(polish ? QStringLiteral("Zaznacz wszystko") : QStringLiteral("Select All"));
+  for (QAction* a : {Kopiuj1, Wytnij1, Wklej1, Zaznaczwszystko1})
+    a->setText(plat::messageText(kEditTexts, a->objectName().toLatin1().constData(), polish));
 }
 
 void TextViewer::saveAs(const QString& defaultName) {

@@ -11,12 +11,22 @@
 #include "Clock.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Messages.h"
 #include "Progress.h"
 #include "Tray.h"
 
 namespace {
 
 bool englishTexts(const TForm1& f) { return f.settings[orb::language] == 0; }
+
+// The speed lines follow the progress window's rule (Polish for any language but 0), the status
+// panel the message rule.
+const plat::MessageText kMessages[] = {
+    {"downloadSpeed", "Szybkość ściągania:                 ", "Dowland speed:                          "},
+    {"uploadSpeed", "Szybkość wysyłania:                 ", "Upload speed:                           "},
+    {"working", "Wykonywanie zadania...", "Working..."},
+    {"workDone", "Zadanie wykonane...", "End work..."},
+};
 
 QString speedText(double kbPerSecond) {
   QLocale locale;
@@ -25,11 +35,7 @@ QString speedText(double kbPerSecond) {
 }
 
 QString speedPrefix(TWorkMode mode, bool english) {
-  if (mode == wmRead)
-    return english ? QStringLiteral("Dowland speed:") + QString(26, QLatin1Char(' '))
-                   : QStringLiteral("Szybkość ściągania:") + QString(17, QLatin1Char(' '));
-  return english ? QStringLiteral("Upload speed:") + QString(27, QLatin1Char(' '))
-                 : QStringLiteral("Szybkość wysyłania:") + QString(17, QLatin1Char(' '));
+  return plat::messageText(kMessages, mode == wmRead ? "downloadSpeed" : "uploadSpeed", !english);
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ void TForm1::refreshWork(std::int64_t now, bool pump) {
   if (elapsedMs > 0) {
     const double speed = double(std::max<std::int64_t>(work_count_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
     // The main window's texts are Polish only for language 1; the progress window's follow its own rule.
-    StatusBar1->setPanelText(0, polish() ? QStringLiteral("Wykonywanie zadania...") : QStringLiteral("Working..."));
+    StatusBar1->setPanelText(0, plat::messageText(kMessages, "working"));
     if (Form13) Form13->sped->setText(speedPrefix(work_mode_, en) + speedText(speed));
   }
   if (pump) {
@@ -109,6 +115,6 @@ void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {
   work_shown_ = false;
   expected_size = 0;
   transferred_kb = 0;
-  StatusBar1->setPanelText(0, polish() ? QStringLiteral("Zadanie wykonane...") : QStringLiteral("End work..."));
+  StatusBar1->setPanelText(0, plat::messageText(kMessages, "workDone"));
   plat::restoreDefaultCursor();
 }

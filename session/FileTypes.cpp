@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "Messages.h"
+
 namespace orb {
 namespace {
 
@@ -48,6 +50,10 @@ const FileType kTypes[] = {
     {{".cab"}, "Skompresowany plik Microsoft", "Microsoft compress file", LocalOnly},
 };
 
+const plat::MessageText kMessages[] = {
+    {"noData", "Brak danych", "No data"},
+};
+
 QString asciiLower(QString s) {
   for (QChar& c : s)
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
@@ -63,7 +69,7 @@ QString fileTypeText(const QString& name, bool polish, FileTypeList list) {
     if (t.in != other)
       for (const char* e : t.extensions)
         if (ext == QLatin1String(e)) return QString::fromUtf8(polish ? t.polish : t.english);
-  return polish ? QStringLiteral("Brak danych") : QStringLiteral("No data");
+  return plat::messageText(kMessages, "noData", polish);
 }
 
 }  // namespace orb

@@ -15,6 +15,8 @@ enum class ReplyText {
   PortListRefused,  // any other code after a failed directory delete
 };
 
+// In the language of the message rule, or in the one given.
+QString replyText(ReplyText which);
 QString replyText(ReplyText which, bool polish);
 
 }  // namespace orb

@@ -10,45 +10,59 @@
 #include <unistd.h>
 
 #include "Listing.h"
+#include "Messages.h"
 #include "Protect.h"
 #include "TextFile.h"
 
 namespace orb {
+namespace {
+
+// Why a record is not resumed: the lead, then the reason.
+const plat::MessageText kMessages[] = {
+    {"lead", "Nie wznowiono ściągania (error.dat): ", "Download not resumed (error.dat): "},
+    {"missing", "brak pliku", "no such file"},
+    {"notRegular", "to nie jest zwykły plik", "not a regular file"},
+    {"otherOwner", "plik należy do innego użytkownika", "the file belongs to another user"},
+    {"writableByOthers", "plik mogą zmieniać inni użytkownicy", "other users may write the file"},
+    {"unreadable", "nie można odczytać pliku", "the file cannot be read"},
+    {"incomplete", "zapis jest niepełny", "the record is incomplete"},
+    {"noHost", "brak nazwy serwera", "no server name"},
+    {"notSingleName", "nazwa pliku nie jest pojedynczą nazwą", "the file name is not a single name"},
+    {"password", "nie można odczytać hasła", "the password cannot be opened"},
+    {"noLocalFolder", "katalog lokalny nie istnieje: ", "the local folder does not exist: "},
+};
+
+}  // namespace
 
 std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, QString* why) {
-  const auto refuse = [&](const char* pl, const char* en, const QString& detail = QString()) -> std::optional<ResumeRecord> {
+  const auto refuse = [&](const char* reason, const QString& detail = QString()) -> std::optional<ResumeRecord> {
     if (why)
-      *why = (polish ? QStringLiteral("Nie wznowiono ściągania (error.dat): ") + QString::fromUtf8(pl)
-                     : QStringLiteral("Download not resumed (error.dat): ") + QString::fromUtf8(en)) +
-             detail;
+      *why = plat::messageText(kMessages, "lead", polish) + plat::messageText(kMessages, reason, polish) + detail;
     return std::nullopt;
   };
   switch (plat::checkOwnFile(path)) {
-    case plat::OwnFile::Missing: return refuse("brak pliku", "no such file");
-    case plat::OwnFile::NotRegular: return refuse("to nie jest zwykły plik", "not a regular file");
-    case plat::OwnFile::OtherOwner: return refuse("plik należy do innego użytkownika", "the file belongs to another user");
-    case plat::OwnFile::WritableByOthers:
-      return refuse("plik mogą zmieniać inni użytkownicy", "other users may write the file");
+    case plat::OwnFile::Missing: return refuse("missing");
+    case plat::OwnFile::NotRegular: return refuse("notRegular");
+    case plat::OwnFile::OtherOwner: return refuse("otherOwner");
+    case plat::OwnFile::WritableByOthers: return refuse("writableByOthers");
     case plat::OwnFile::Ok: break;
   }
   QString error;
   const auto lines = plat::readLines(path, &error);
-  if (!lines) return refuse("nie można odczytać pliku", "the file cannot be read");
-  if (lines->size() < 6) return refuse("zapis jest niepełny", "the record is incomplete");
+  if (!lines) return refuse("unreadable");
+  if (lines->size() < 6) return refuse("incomplete");
   ResumeRecord r;
   r.localDir = plat::fromCp1250(lines->at(0));
   r.host = plat::fromCp1250(lines->at(1)).trimmed();
   r.user = plat::fromCp1250(lines->at(2));
   r.remoteDir = lines->at(4).toStdString();
   r.fileName = lines->at(5).toStdString();
-  if (r.host.isEmpty()) return refuse("brak nazwy serwera", "no server name");
-  if (localFileName(r.fileName).isEmpty())
-    return refuse("nazwa pliku nie jest pojedynczą nazwą", "the file name is not a single name");
+  if (r.host.isEmpty()) return refuse("noHost");
+  if (localFileName(r.fileName).isEmpty()) return refuse("notSingleName");
   const plat::UnprotectResult password = plat::unprotectPassword(lines->at(3));
-  if (!password.ok()) return refuse("nie można odczytać hasła", "the password cannot be opened");
+  if (!password.ok()) return refuse("password");
   r.password = password.password;
-  if (!QFileInfo(r.localDir).isDir())
-    return refuse("katalog lokalny nie istnieje: ", "the local folder does not exist: ", r.localDir);
+  if (!QFileInfo(r.localDir).isDir()) return refuse("noLocalFolder", r.localDir);
   if (lines->size() > 6) {
     bool ok = false;
     const long long port = lines->at(6).trimmed().toLongLong(&ok);

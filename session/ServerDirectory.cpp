@@ -1,5 +1,6 @@
 #include "ServerDirectory.h"
 
+#include "Messages.h"
 #include "Protect.h"
 #include "TextFile.h"
 
@@ -29,7 +30,22 @@ void setError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
-bool polish(int language) { return language == 1; }
+// In the interface language given: Polish exactly for language 1.
+const plat::MessageText kMessages[] = {
+    {"categoryReadError",
+     "Brak katalogu źródłowego na dysku lokalnym.\nZmień domyślną ścieżkę lokalną uruchamiania programu (Menu: "
+     "Ustawienia)",
+     "Error: Not found directory on the local disk.\nChange default local path (Menu: Options)"},
+    {"allServersReadError",
+     "Brak na dysku domyślnego katalogu skąd mam ładować program\nUstaw inną domyślną ścieżkę uruchamiania programu",
+     "Not find on the disk default directory\nSelect other default path of running program"},
+    {"anonymous", "Anonimowy", "Anonymous"},
+    {"user", "Użytkownik", "User"},
+    {"yes", "TAK", "YES"},
+    {"no", "NIE", "NO"},
+};
+
+QString message(const char* name, int language) { return plat::messageText(kMessages, name, language == 1); }
 
 }  // namespace
 
@@ -59,21 +75,9 @@ QString selectedCategoryText(int index) {
   return QStringLiteral("Wybrany serwer z Kategorii: ") + categoryName(index);
 }
 
-QString categoryReadErrorText(int language) {
-  return polish(language)
-             ? QStringLiteral("Brak katalogu źródłowego na dysku lokalnym.\n"
-                              "Zmień domyślną ścieżkę lokalną uruchamiania programu (Menu: Ustawienia)")
-             : QStringLiteral("Error: Not found directory on the local disk.\n"
-                              "Change default local path (Menu: Options)");
-}
+QString categoryReadErrorText(int language) { return message("categoryReadError", language); }
 
-QString allServersReadErrorText(int language) {
-  return polish(language)
-             ? QStringLiteral("Brak na dysku domyślnego katalogu skąd mam ładować program\n"
-                              "Ustaw inną domyślną ścieżkę uruchamiania programu")
-             : QStringLiteral("Not find on the disk default directory\n"
-                              "Select other default path of running program");
-}
+QString allServersReadErrorText(int language) { return message("allServersReadError", language); }
 
 QString notValidIntegerText(const QString& text) {
   return QStringLiteral("'%1' is not a valid integer value").arg(text);
@@ -110,13 +114,11 @@ ServerEntry parseEntryLine(const QByteArray& line) {
 }
 
 QString loginTypeText(const ServerEntry& entry, int language) {
-  if (entry.anonymous()) return polish(language) ? QStringLiteral("Anonimowy") : QStringLiteral("Anonymous");
-  return polish(language) ? QStringLiteral("Użytkownik") : QStringLiteral("User");
+  return message(entry.anonymous() ? "anonymous" : "user", language);
 }
 
 QString passwordSavedText(const ServerEntry& entry, int language) {
-  if (entry.passwordSaved()) return polish(language) ? QStringLiteral("TAK") : QStringLiteral("YES");
-  return polish(language) ? QStringLiteral("NIE") : QStringLiteral("NO");
+  return message(entry.passwordSaved() ? "yes" : "no", language);
 }
 
 std::optional<int> entryCategory(const ServerEntry& entry, QString* error) {
