@@ -7,6 +7,7 @@
 #include "IdFTP.h"
 #include "NativeNames.h"
 #include "ServerNames.h"
+#include "TransferTexts.h"
 
 namespace orb {
 
@@ -94,7 +95,8 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
     report_.expectedSize(ftp_.QueryFileSize(e.name));
     if (plan.sizeTwice) report_.sizeKnown(k, ftp_.QueryFileSize(e.name));
     if (plan.abort == AbortRule::StopsBatch && abortPending_) return Step::Stopped;  // before this retrieve
-    const QByteArray target = plat::toNativePath(localPath(plan.folder, localName));
+    const QByteArray target =
+        plat::toNativePath(plan.appendToFolder ? plan.folder + localName : localPath(plan.folder, localName));
     // A FIFO or a device under the name would block the transfer or never end.
     if (!downloadTarget(target)) return Step::Failed;
     retrieving = true;
@@ -111,6 +113,12 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
   // The press stopped this file's retrieve: the batch goes on.
   if (retrieving && plan.abort == AbortRule::StopsBatch && ftp_.LastTransferAborted()) abortPending_ = false;
   return fetched ? Step::Done : Step::Failed;
+}
+
+void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet) {
+  const NotFetchedReport r = notFetchedReport(failed, polish);
+  for (const QString& line : r.logLines) report_.logLine(line);
+  if (!quiet && !r.boxText.isEmpty()) report_.failureBox(r.boxText);
 }
 
 BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan) {

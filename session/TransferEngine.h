@@ -4,8 +4,10 @@
 // The one who drives a batch learns what happens through TransferReport and shows it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,51 @@ class TransferReport {
   virtual void fileEnded(std::size_t /*index*/, bool /*ok*/) {}
   // A line for the protocol log.
   virtual void logLine(const QString& /*line*/) {}
+  // A failure the user is told of in a box (the window owns the box seam).
+  virtual void failureBox(const QString& /*text*/) {}
+};
+
+// A report made of functions, for a caller that needs only some of the call-outs. Without
+// `alive` the session counts as alive; without `more` a turn begins while it is.
+class TransferCallbacks : public TransferReport {
+ public:
+  std::function<bool()> more, alive;
+  std::function<void(std::size_t, std::size_t)> begins;
+  std::function<bool(std::size_t)> enter;
+  std::function<void(std::int64_t)> expected;
+  std::function<void(std::size_t, std::int64_t)> size;
+  std::function<void(std::size_t, const QString&)> fetched;
+  std::function<void(std::size_t)> failed;
+  std::function<void(std::size_t, bool)> ended;
+  std::function<void(const QString&)> log, box;
+
+  bool goOn() override { return more ? more() : sessionAlive(); }
+  bool sessionAlive() override { return !alive || alive(); }
+  void fileBegins(std::size_t i, std::size_t n) override {
+    if (begins) begins(i, n);
+  }
+  bool enterDirectory(std::size_t i) override { return !enter || enter(i); }
+  void expectedSize(std::int64_t b) override {
+    if (expected) expected(b);
+  }
+  void sizeKnown(std::size_t i, std::int64_t b) override {
+    if (size) size(i, b);
+  }
+  void fileFetched(std::size_t i, const QString& n) override {
+    if (fetched) fetched(i, n);
+  }
+  void fileFailed(std::size_t i) override {
+    if (failed) failed(i);
+  }
+  void fileEnded(std::size_t i, bool ok) override {
+    if (ended) ended(i, ok);
+  }
+  void logLine(const QString& l) override {
+    if (log) log(l);
+  }
+  void failureBox(const QString& t) override {
+    if (box) box(t);
+  }
 };
 
 // How "Przerwij" (requestAbort) acts on a download batch.
@@ -63,6 +110,9 @@ struct DownloadPlan {
   bool sizeTwice = true;          // SIZE for the gauge, then once more for the shown size
   bool enterAfterNameCheck = false;  // the directory is entered only for a name that can be saved
   bool stopAtFirstFailure = false;
+  // The local name is appended to the folder as it stands (a folder given ending in "/"),
+  // not joined with a "/".
+  bool appendToFolder = false;
 };
 
 struct UploadEntry {
@@ -92,6 +142,10 @@ class TransferEngine {
   BatchOutcome download(const std::vector<DownloadEntry>& entries, const DownloadPlan& plan);
   // Stops at the first file that fails.
   BatchOutcome upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan);
+
+  // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
+  // box naming them.
+  void reportNotFetched(const QStringList& failed, bool polish, bool quiet);
 
   // "Przerwij" was pressed; what it does follows the running batch's AbortRule.
   void requestAbort() { abortPending_ = userAborted_ = true; }

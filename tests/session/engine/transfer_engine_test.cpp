@@ -148,6 +148,25 @@ TEST(TransferTexts, NotFetchedReportNamesThirtyAndCountsTheRest) {
   EXPECT_EQ(orb::notFetchedReport(failed.mid(0, 30), false).boxText.count(QStringLiteral("\r\n")), 30);
 }
 
+TEST(TransferEngineReport, NotFetchedGoesToTheLogAndOneBoxUnlessQuiet) {
+  TIdFTP ftp;
+  for (const bool quiet : {false, true}) {
+    orb::TransferCallbacks r;
+    QStringList log, boxes;
+    r.log = [&](const QString& l) { log << l; };
+    r.box = [&](const QString& t) { boxes << t; };
+    orb::TransferEngine engine(ftp, r);
+    engine.reportNotFetched({QStringLiteral("a"), QStringLiteral("b")}, false, quiet);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("File not downloaded: a"), QStringLiteral("File not downloaded: b")}));
+    EXPECT_EQ(boxes, quiet ? QStringList() : QStringList{QStringLiteral("These files were not downloaded:\r\na\r\nb")});
+    log.clear();
+    boxes.clear();
+    engine.reportNotFetched({}, true, false);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+  }
+}
+
 namespace {
 
 struct Display : orb::WorkDisplay {
