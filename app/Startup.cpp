@@ -13,6 +13,7 @@
 #include "Form1.h"
 #include "StarPasswordStyle.h"
 #include "StartDialogs.h"
+#include "Version.h"
 
 StartResult startOrbeline() {
   plat::installIdleHook();
@@ -22,7 +23,7 @@ StartResult startOrbeline() {
   splash->repaint();
   QCoreApplication::processEvents();
   try {
-    QCoreApplication::setApplicationName(QStringLiteral("Orbeline 2.5.5"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbeline " ORBELINE_VERSION));
     new TForm1;
     if (plat::terminated()) return StartResult::Ended;
     createStartDialogs(Form1);

@@ -1,5 +1,7 @@
 #include "Frm_About.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -12,10 +14,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
-#include <QWindow>
 
+#include "AccessibleNames.h"
 #include "App.h"
+#include "Named.h"
 #include "Shell.h"
+#include "WindowDrag.h"
 
 namespace aurelko {
 namespace {
@@ -24,11 +28,7 @@ const QColor kAqua(0, 255, 255);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& at, const QColor& colour) {
   auto* p = named(new QFrame(parent), name);
@@ -74,6 +74,18 @@ QLabel* link(QWidget* parent, const char* name, const QString& caption, const QS
   l->setMouseTracking(true);
   setColour(l, kBlue);
   return l;
+}
+
+// What a screen reader calls the parts that show no text of their own.
+const plat::AccessibleText kNames[] = {
+    {"Zamknij", "Zamknij", "Zamknij"},
+    {"Image1", "Linia ozdobna", "Linia ozdobna"},
+};
+
+// The borderless window is read as a window, not as an anonymous filler around its texts.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object) {
+  if (auto* form = qobject_cast<TForm1*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+  return nullptr;
 }
 
 }  // namespace
@@ -175,6 +187,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
+  static const bool readAsWindow = (QAccessible::installFactory(windowAccessible), true);
+  (void)readAsWindow;
+  plat::setAccessibleNames(this, kNames, false);
+
   for (QObject* o : std::initializer_list<QObject*>{Panel3, Panel1, GroupBox1, Label6, Label7, Label14})
     o->installEventFilter(this);
   connect(Zamknij, &QToolButton::clicked, this, &TForm1::ZamknijClick);
@@ -215,12 +231,7 @@ bool TForm1::event(QEvent* e) {
 // ---- Dragging
 
 void TForm1::dragWindow(Qt::MouseButton button, const QPoint& globalPos) {
-  if (button != Qt::LeftButton) return;
-  if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
-  // The desktop cannot move it: the window follows the mouse until the button is released.
-  moving_ = true;
-  pressAt_ = globalPos;
-  startPos_ = pos();
+  if (button == Qt::LeftButton) plat::startDrag(this, globalPos);
 }
 
 void TForm1::Panel3MouseDown(Qt::MouseButton button, const QPoint& globalPos) { dragWindow(button, globalPos); }
@@ -283,17 +294,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
 
-  // Title bar and content panel: a press drags, moves follow it when moving by hand.
+  // Title bar and content panel: a press drags.
   if (type == QEvent::MouseButtonPress) {
     if (watched == Panel3) Panel3MouseDown(mouse->button(), global);
     else if (watched == Panel1) Panel1MouseDown(mouse->button(), global);
-  } else if (type == QEvent::MouseMove) {
-    if (moving_ && (mouse->buttons() & Qt::LeftButton))
-      move(startPos_ + (global - pressAt_));
-    else if (watched == Panel1)
-      Panel1MouseMove();
-  } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-    moving_ = false;
+  } else if (type == QEvent::MouseMove && watched == Panel1) {
+    Panel1MouseMove();
   }
   return QWidget::eventFilter(watched, e);
 }

@@ -68,9 +68,6 @@ class TForm1 : public QWidget {
  private:
   void dragWindow(Qt::MouseButton button, const QPoint& globalPos);
   void highlight(QLabel* link);  // that link red, the others blue; nullptr: all blue
-  bool moving_ = false;          // moved by hand: the desktop could not move it
-  QPoint pressAt_;
-  QPoint startPos_;
 };
 
 }  // namespace aurelko

@@ -52,6 +52,18 @@ class Rounds {
  public:
   void add(const std::string& name, std::function<void()> run, std::function<void()> prepare = {},
            std::function<void()> check = {}) {
+    addTimed(
+        name,
+        [run = std::move(run)] {
+          const auto t0 = std::chrono::steady_clock::now();
+          run();
+          return secondsSince(t0);
+        },
+        std::move(prepare), std::move(check));
+  }
+  // A contender that times itself: `run` returns its seconds (from a press to the last byte, say).
+  void addTimed(const std::string& name, std::function<double()> run, std::function<void()> prepare = {},
+                std::function<void()> check = {}) {
     // BENCH_ONLY=name,name runs only those (a diagnosis; the lines of the others are then empty).
     if (const char* only = std::getenv("BENCH_ONLY"))
       if (("," + std::string(only) + ",").find("," + name + ",") == std::string::npos) {
@@ -70,9 +82,7 @@ class Rounds {
         const size_t k = r % 2 ? size_t(r) + n - i : size_t(r) + i;
         Contender& c = contenders_[k % n];
         if (c.prepare) c.prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        c.run();
-        seconds_[c.name].push_back(secondsSince(t0));
+        seconds_[c.name].push_back(c.run());
         if (std::getenv("BENCH_VERBOSE")) std::fprintf(stderr, "round %d %-10s %.3f s\n", r, c.name.c_str(), seconds_[c.name].back());
         if (c.check) c.check();
       }
@@ -88,7 +98,8 @@ class Rounds {
  private:
   struct Contender {
     std::string name;
-    std::function<void()> run, prepare, check;
+    std::function<double()> run;
+    std::function<void()> prepare, check;
   };
   std::vector<Contender> contenders_;
   std::map<std::string, std::vector<double>> seconds_;

@@ -3,9 +3,12 @@
 // fresh process and gives the time until the rows are shown and the peak memory above the empty
 // window; lftp lists the same directory from the same server into /dev/null in between (its
 // peak resident size from wait4). Figures are medians and bests of interleaved rounds.
+// Then "Zaznacz wszystkie..." on 100,000 rows alternating files and folders, each round in a fresh
+// process, and once what an accessibility client asking the list for its selected rows waits.
 // With --details: parse, sorted rebuild, select all, the listing viewer and the 2,000,000-line
 // ceiling, in this process.
 // Usage: listing_bench [--rounds N] [--details]
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -20,11 +23,14 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "App.h"
@@ -245,6 +251,77 @@ int windowRound(int argc, char** argv, int port, int lines) {
   ::_exit(0);  // the figures are out; tearing 1,000,000 rows down is not part of them
 }
 
+// 100,000 rows alternating files and folders: "Zaznacz wszystkie..." selects every other one.
+std::vector<std::string> alternatingListing(int lines) {
+  std::vector<std::string> out;
+  out.reserve(size_t(lines));
+  char name[32];
+  for (int i = 0; i < lines; ++i) {
+    const bool dir = i % 2 == 1;
+    std::snprintf(name, sizeof name, "e%06d%s", i, dir ? "" : ".txt");
+    out.push_back(std::string(dir ? "drwxr-xr-x    2 1000     1000         4096 Dec 15 02:19 "
+                                  : "-rw-r--r--    1 ftp      ftp          1234 Dec 15 02:19 ") +
+                  name);
+  }
+  return out;
+}
+
+// This thread's processor time: what a round costs whatever else the machine runs.
+double threadCpuMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// One select-all round: the window shows the alternating rows, then "Zaznacz wszystkie..." until
+// the list has taken the selection. With `probe`, an accessibility client's question for the
+// selected rows follows, given at most `probeLimitS` seconds. Prints "ms cpuMs selected [probeMs rows]"
+// (probeMs -1: no table offered, -2: no answer in time).
+int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS) {
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  plat::setProgramFolder(folder.path());
+  TForm1 form;
+  form.resize(1000, 700);
+  form.show();
+  form.FTP = std::make_unique<ListingFtp>(alternatingListing(lines));
+  form.ftp_lista->hide();
+  form.l3->show();
+  form.ChageDir(QStringLiteral("/"));
+  QCoreApplication::processEvents();
+  if (form.l3->topLevelItemCount() != lines) return 1;
+  QElapsedTimer t;
+  const double cpu0 = threadCpuMs();
+  t.start();
+  form.ftp_wszystkieClick();
+  QCoreApplication::processEvents();
+  const double selectMs = ms(t), selectCpuMs = threadCpuMs() - cpu0;
+  const size_t selected = form.l3->selectedRows().size();
+  std::printf("%.3f %.3f %zu", selectMs, selectCpuMs, selected);
+  std::fflush(stdout);
+  if (probe) {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form.l3);
+    QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+    if (!table) {
+      std::printf(" -1 -1\n");
+      std::fflush(stdout);
+      ::_exit(0);
+    }
+    std::thread([probeLimitS] {
+      std::this_thread::sleep_for(std::chrono::seconds(probeLimitS));
+      std::printf(" -2 -2\n");  // no answer in time
+      std::fflush(stdout);
+      ::_exit(0);
+    }).detach();
+    t.restart();
+    const QList<int> rows = table->selectedRows();
+    std::printf(" %.3f %lld", ms(t), static_cast<long long>(rows.size()));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+  ::_exit(0);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -263,6 +340,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--round" && i + 2 < argc) return windowRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+    if (a == "--select-round" && i + 3 < argc)
+      return selectAllRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]) != 0, std::atoi(argv[i + 3]));
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     if (a == "--details") withDetails = true;
     if (a == "--serve" && i + 1 < argc) {  // a server alone, for profiling one round
@@ -312,6 +391,21 @@ int main(int argc, char** argv) {
       s.lftpMb.push_back(peer.mb);
     }
   }
+  // "Zaznacz wszystkie..." on 100,000 alternating rows, each round a fresh process; the first one
+  // also asks the list's accessible table for its selected rows.
+  constexpr int kProbeLimitS = 30;
+  std::vector<double> selectMs, selectCpuMs;
+  size_t selected = 0;
+  double probeMs = -1;
+  long long probeRows = -1;
+  for (int r = 0; r < rounds; ++r) {
+    std::string out;
+    runChild({exe, "--select-round", std::to_string(kLines), r == 0 ? "1" : "0", std::to_string(kProbeLimitS)}, &out);
+    double m = 0, cpu = 0;
+    if (std::sscanf(out.c_str(), "%lf %lf %zu %lf %lld", &m, &cpu, &selected, &probeMs, &probeRows) < 3) return 1;
+    selectMs.push_back(m);
+    selectCpuMs.push_back(cpu);
+  }
   std::printf("%d rounds, interleaved; Orbeline: connect and list until shown in l3 and ListBox1, memory is the peak "
               "above the empty window; lftp: ls into /dev/null, memory is its whole peak\n",
               rounds);
@@ -329,6 +423,18 @@ int main(int argc, char** argv) {
                                    .c_str()
                              : "none");
   }
+  const double selectMedian = median(selectMs);
+  std::printf("select all files of %d rows alternating files and folders: %zu selected, median %.1f ms, best %.1f ms "
+              "(processor time median %.1f ms); goal under 100 ms: %s\n",
+              kLines, selected, selectMedian, best(selectMs), median(selectCpuMs), selectMedian < 100 ? "met" : "NOT met");
+  if (probeMs >= 0)
+    std::printf("  then an accessibility client asking the list for its selected rows: %lld rows in %.0f ms\n", probeRows,
+                probeMs);
+  else if (probeMs == -2)
+    std::printf("  then an accessibility client asking the list for its selected rows: no answer within %d s\n",
+                kProbeLimitS);
+  else
+    std::printf("  then an accessibility client asking the list for its selected rows: the list offers no table\n");
   return 0;
 }
 

@@ -4,7 +4,8 @@
 //    shown) against curl, lftp and the machine's limit, a sendfile-to-recv-to-write pair with a
 //    1 MiB buffer on the same disk; and the batch's peak resident memory meanwhile;
 //  - a 1 GiB upload through the upload batch (w_plikClick) against curl and lftp;
-//  - how soon "Przerwij" stops a running download batch.
+//  - how soon "Przerwij" stops a running download batch: to the end of its data and to the box
+//    that tells the user.
 // Last, a download and an upload above 2 GiB through the client, compared byte for byte.
 // Usage: transfer_bench [--rounds N] [--size MIB] [--no-big] [--dir DIR]
 #include <arpa/inet.h>
@@ -127,20 +128,27 @@ std::string lftpOpen(const bench::ProftpdServer& server) {
          std::to_string(server.port()) + " 127.0.0.1; ";
 }
 
-// Every box is answered with OK at once and counted (the abort ends with one).
-class QuietDialogs : public plat::IDialogs {
- public:
-  int messageBox(QWidget*, const QString&, const QString&, int) override { return ++boxes, plat::IDOK; }
-  int messageDlg(QWidget*, const QString&, plat::DlgType, int) override { return ++boxes, plat::mrOk; }
-  QString inputBox(QWidget*, const QString&, const QString&, const QString& value) override { return value; }
-  void showError(QWidget*, const QString&) override { ++boxes; }
-  int boxes = 0;
-};
-
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// Every box is answered with OK at once and counted, the first one's time kept (the abort ends
+// with one).
+class QuietDialogs : public plat::IDialogs {
+ public:
+  int messageBox(QWidget*, const QString&, const QString&, int) override { return shown(), plat::IDOK; }
+  int messageDlg(QWidget*, const QString&, plat::DlgType, int) override { return shown(), plat::mrOk; }
+  QString inputBox(QWidget*, const QString&, const QString&, const QString& value) override { return value; }
+  void showError(QWidget*, const QString&) override { shown(); }
+  int boxes = 0;
+  int64_t firstBoxNs = 0;
+
+ private:
+  void shown() {
+    if (!boxes++) firstBoxNs = nowNs();
+  }
+};
 
 // The main window connected to the server through its connect command, showing `local`.
 struct Window {
@@ -310,8 +318,9 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
                    uOrb.median / uFaster.median, bench::goalText(uOrb.median / uFaster.median, 1.2));
 
   // ---- "Przerwij" during a download batch: from the press entering the event queue (as a
-  // mouse click waits for the next event pump) to the end of the transfer's data.
-  std::vector<double> latency;
+  // mouse click waits for the next event pump) to the end of the transfer's data, and to the
+  // box that tells the user.
+  std::vector<double> latency, boxLatency;
   int late = 0;
   for (int r = 0; r < rounds; ++r) {
     fresh(got)();
@@ -319,6 +328,8 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
     std::atomic<int64_t> queued{0};
     QPushButton* button = Form13->anuluj;
     end.atNs = 0;
+    quiet.boxes = 0;
+    quiet.firstBoxNs = 0;
     std::thread presser([&, r] {
       std::this_thread::sleep_for(std::chrono::milliseconds(100 + 30 * r));
       queued = nowNs();
@@ -329,8 +340,12 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
     QCoreApplication::processEvents();  // a press that came after the end
     std::error_code ec;
     const int64_t kept = int64_t(fs::file_size(got, ec));
-    if (end.atNs > queued && kept < size) latency.push_back(double(end.atNs - queued) / 1e6);
-    else ++late;
+    if (end.atNs > queued && kept < size) {
+      latency.push_back(double(end.atNs - queued) / 1e6);
+      if (quiet.firstBoxNs > queued) boxLatency.push_back(double(quiet.firstBoxNs - queued) / 1e6);
+    } else {
+      ++late;
+    }
   }
   fs::remove(got);
   std::printf("\"Przerwij\" during the download batch, %d rounds (%d ended before the press):\n", rounds, late);
@@ -339,6 +354,14 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
     bench::printLine("press to the end of the data", bench::figureOf(latency), "ms", "worst/100 ms", worst / 100.0,
                      bench::goalText(worst / 100.0, 1.0, false));
   }
+  if (!boxLatency.empty()) {
+    const double worst = *std::max_element(boxLatency.begin(), boxLatency.end());
+    bench::printLine("press to the abort box shown", bench::figureOf(boxLatency), "ms", "worst/100 ms", worst / 100.0,
+                     "(what the user sees)");
+  }
+  if (boxLatency.size() != latency.size())
+    std::printf("  %zu of %zu stopped downloads showed no box after the press\n", latency.size() - boxLatency.size(),
+                latency.size());
   plat::setDialogs(nullptr);
 }
 

@@ -378,8 +378,11 @@ void TIdFTP::DownloadToFile(const std::string& name, const std::string& localPat
   lastTransferAborted_ = false;
   if (!canOverwrite && std::filesystem::exists(localPath, ec)) throw EIdFTPFileAlreadyExists();
   // Never written through a link: it could lead anywhere. The open refuses one as well.
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(localPath, ec)))
-    throw EIdException("Destination is a symbolic link: " + localPath);
+  const std::filesystem::file_status target = std::filesystem::symlink_status(localPath, ec);
+  if (std::filesystem::is_symlink(target)) throw EIdException("Destination is a symbolic link: " + localPath);
+  // A FIFO or a device would block the transfer or never end; nothing is asked of the server.
+  if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target))
+    throw EIdException("Destination is not a regular file: " + localPath);
   std::unique_ptr<TFileStream> file;
   transfer(
       "retr " + name,

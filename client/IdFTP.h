@@ -93,7 +93,8 @@ class TIdFTP : public TIdTCPClient {
   // Operations the windows call are virtual, so window tests can stand in for the server.
   // ---- Data-connection operations (each opens a data connection of its own)
   void DownloadToStream(const std::string& name, TStream& dest);
-  // Creates or truncates the local file only once the server accepted the retrieval.
+  // Creates or truncates the local file only once the server accepted the retrieval. A target
+  // that is a link, or exists and is no regular file, is refused before anything is sent.
   virtual void DownloadToFile(const std::string& name, const std::string& localPath, bool canOverwrite);
   // "list"/"nlst" + spec; dest receives the listing's lines (CR LF or LF ended), as bytes, split
   // as they arrive. Past MaxListingLines lines or MaxListingBytes bytes the listing is aborted

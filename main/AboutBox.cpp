@@ -17,16 +17,26 @@
 #include <QVBoxLayout>
 
 #include "App.h"
+#include "AccessibleNames.h"
+#include "FocusFrame.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "HelpCommands.h"
 #include "Shell.h"
 #include "TextFile.h"
+#include "Version.h"
 
 namespace {
 
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkRed(255, 0, 0);
+
+// What a screen reader calls the pictures.
+const plat::AccessibleText kNames[] = {
+    {"Image1", "Ikona programu", "Program icon"},
+    {"Image2", "Linia ozdobna", "Decorative line"},
+    {"Image3", "Linia ozdobna", "Decorative line"},
+};
 
 QLabel* plainLabel(QWidget* parent, const char* name, const QString& text) {
   auto* l = dlg::named(new QLabel(text, parent), name);
@@ -66,9 +76,7 @@ QLabel* picture(QWidget* parent, const char* name, const QSize& size) {
 TForm2::TForm2(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Form2"));
   setModal(true);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, Qt::white);
-  setPalette(white);
+  fixTextAndBackground(this, kDesignText, kDesignWindow);
   setAutoFillBackground(true);
   setMouseTracking(true);
 
@@ -136,6 +144,18 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
   column->addWidget(Button1, 0, Qt::AlignHCenter);
   column->setSizeConstraint(QLayout::SetFixedSize);
 
+  // The links and the author's line take the focus, show it, and answer Enter and Space.
+  for (QLabel* l : {Label10, Label6, Label7, Label2}) {
+    l->setFocusPolicy(Qt::StrongFocus);
+    plat::showFocusFrame(l);
+  }
+  setTabOrder(Label10, Label6);
+  setTabOrder(Label6, Label7);
+  setTabOrder(Label7, Label2);
+  setTabOrder(Label2, Button1);
+  Button1->setFocus();  // the box opens on OK, as before
+  plat::setAccessibleNames(this, kNames, false);
+
   // Moves over the link labels, the group and the author's line come here.
   for (QWidget* w : std::initializer_list<QWidget*>{Label6, Label7, Label2, Label10, GroupBox1})
     w->installEventFilter(this);
@@ -143,7 +163,7 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
 
   // The design texts are Polish.
   setWindowTitle(QStringLiteral("O programie..."));
-  Label1->setText(QStringLiteral("Wersja: 2.5.5  Kompilacja (452)"));
+  Label1->setText(QStringLiteral("Wersja: " ORBELINE_VERSION "  Kompilacja (452)"));
   Label3->setText(QStringLiteral("KLIENT  FTP"));
   Label5->setText(QStringLiteral("Klasyczny i łatwy w obsłudze program Klienta FTP"));
   Label8->setText(QStringLiteral("Prawa do użytkowania i do kodu źródłowego: Przykładowa Firma"));
@@ -159,8 +179,9 @@ void TForm2::showEvent(QShowEvent* e) {
 
 void TForm2::FormActivate() {
   if (!dlg::english()) return;
+  plat::setAccessibleNames(this, kNames, true);
   setWindowTitle(QStringLiteral("About..."));
-  Label1->setText(QStringLiteral("Version 2.5.5 Build (452)"));
+  Label1->setText(QStringLiteral("Version " ORBELINE_VERSION " Build (452)"));
   Label3->setText(QStringLiteral("FTP CLIENT"));
   Label5->setText(QStringLiteral("The classic And easy Client FTP program"));
   Label8->setText(QStringLiteral("Rights of use and of the source code: Przykładowa Firma"));
@@ -212,6 +233,16 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == Label10) {
       Label10MouseMove();
+      return true;
+    }
+  } else if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      if (watched == Label6) Label6Click();
+      else if (watched == Label7) Label7Click();
+      else if (watched == Label2) Label2Click();
+      else if (watched == Label10) Label10Click();
+      else return QDialog::eventFilter(watched, e);
       return true;
     }
   } else if (e->type() == QEvent::MouseButtonRelease &&

@@ -51,6 +51,11 @@ TForm10::TForm10(QWidget* owner)
   pas = dlg::named(new QCheckBox(this), "pas");
   trasa = dlg::named(new QCheckBox(this), "trasa");
   trasa->setChecked(true);
+  // Each field is read under the label beside it.
+  Label5->setBuddy(adres);
+  Label6->setBuddy(uzytkownik);
+  Label7->setBuddy(haslo);
+  lbl_port->setBuddy(port);
   grid->addWidget(Label5, 0, 0);
   grid->addWidget(adres, 0, 1);
   grid->addWidget(Label6, 1, 0);

@@ -11,11 +11,18 @@
 #include <QVBoxLayout>
 
 #include "AddressBook.h"
+#include "AccessibleNames.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "NewAddress.h"
 #include "UrlMailDialog.h"
+
+namespace {
+
+const plat::AccessibleText kNames[] = {{"ListBox1", "Adresy e-mail", "E-mail addresses"}};
+
+}  // namespace
 
 TAdresy_edycja::TAdresy_edycja(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -76,6 +83,7 @@ void TAdresy_edycja::FormActivate() {
   usun_w->setText(en ? QStringLiteral("Remove All") : QStringLiteral("Usuń wszystkie"));
   Zastosuj->setText(en ? QStringLiteral("Save") : QStringLiteral("Zapisz"));
   Anuluj->setText(en ? QStringLiteral("Close") : QStringLiteral("Zamknij"));
+  plat::setAccessibleNames(this, kNames, en);
   ListBox1->clear();
   lista_kopia->clear();
   dlg::applySettingsColours({ListBox1});

@@ -7,13 +7,14 @@
 
 #include "App.h"
 #include "Form1.h"
+#include "Version.h"
 
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("Form3"));
   auto* box = new QVBoxLayout(this);
-  auto* picture = new QLabel(QStringLiteral("Orbeline 2.5.5"), this);
+  auto* picture = new QLabel(QStringLiteral("Orbeline " ORBELINE_VERSION), this);
   picture->setObjectName(QStringLiteral("Image1"));
   QFont big = picture->font();
   big.setPointSize(big.pointSize() * 2);
@@ -40,19 +41,6 @@ TForm3::TForm3() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) 
 TForm3::~TForm3() {
   if (Form3 == this) Form3 = nullptr;
 }
-
-#define ORBELINE_SHELL_DIALOG_IMPL(Class, Global, Name)               \
-  Class* Global = nullptr;                                            \
-  Class::Class(QWidget* owner) : QDialog(owner) {                     \
-    setObjectName(QStringLiteral(Name));                              \
-    Global = this;                                                    \
-  }                                                                   \
-  Class::~Class() {                                                   \
-    if (Global == this) Global = nullptr;                             \
-  }
-
-
-#undef ORBELINE_SHELL_DIALOG_IMPL
 
 TForm18* Form18 = nullptr;
 

@@ -2,9 +2,6 @@
 // The splash window, the hidden server-load window, and the one way every dialog of
 // ours is shown modally (so the main window hears when a dialog returns to it, and tests can
 // stand in for the modal loop).
-//
-// Each dialog here is still an empty window with its name; its own code takes the place of its
-// shell class.
 #include <QDialog>
 #include <QWidget>
 #include <functional>
@@ -17,18 +14,8 @@ class TForm3 : public QWidget {
 };
 extern TForm3* Form3;
 
-#define ORBELINE_SHELL_DIALOG(Class, Global) \
-  class Class : public QDialog {             \
-   public:                                   \
-    explicit Class(QWidget* owner = nullptr); \
-    ~Class() override;                       \
-  };                                         \
-  extern Class* Global;
-
 // Created at start after the main window, in this order: TForm4, TPowiekszenie (the log viewer,
 // its own header), then these; TForm13, the progress window (its own header), after TForm12.
-
-#undef ORBELINE_SHELL_DIALOG
 
 // Hidden window of the main window that hosts the load of every category.
 class TForm18 : public QWidget {

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -124,10 +125,7 @@ void TForm1::restoreRemoteCommands() {
 
 void TForm1::ftp_nicClick() {
   if (!FTP->Connected()) {
-    plat::dialogs().messageDlg(this,
-                               polish() ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP")
-                                        : QStringLiteral("You are not connect from FTP server"),
-                               plat::DlgType::Information, plat::mbOK);
+    orb::notConnectedBox(this, polish(), orb::NotConnected::From);
     return;
   }
   l3->clearSelection();
@@ -374,7 +372,7 @@ void TForm1::s_plikClick() {
                                                  listed.join(QStringLiteral("\r\n"));
     if (userAborted)
       plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
-                                 QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+                                 orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
     else
       plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
     if (plat::terminated()) return;
@@ -387,10 +385,7 @@ void TForm1::s_plikClick() {
 
 void TForm1::kat_wyslijClick() {
   if (!FTP->Connected()) {
-    plat::dialogs().messageDlg(this,
-                               polish() ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP")
-                                        : QStringLiteral("You are not connect from anymore FTP server"),
-                               plat::DlgType::Information, plat::mbOK);
+    orb::notConnectedBox(this, polish());
     return;
   }
   Button2Click();

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 QPalette::ColorRole systemColourRole(int index, QPalette::ColorRole fallback) {
   switch (index) {
     case 0: return QPalette::Button;            // scroll bar
@@ -54,10 +57,52 @@ std::int32_t valueFromColour(const QColor& c) {
                       (std::uint32_t(c.blue()) << 16));
 }
 
+namespace {
+
+bool isSystemColour(std::int32_t value) { return (std::uint32_t(value) & 0x80000000u) != 0; }
+
+// The design's value of a system colour, for the indexes the windows use.
+QColor designSystemColour(std::int32_t value, const QColor& otherwise) {
+  switch (int(std::uint32_t(value) & 0x00FFFFFFu)) {
+    case 5: return kDesignWindow;
+    case 7:
+    case 8:
+    case 18:
+    case 23: return kDesignText;
+    case 13: return kDesignHighlight;
+    case 14: return kDesignHighlightText;
+    case 15: return kDesignFace;
+    case 17: return kDesignGrayText;
+    case 24: return kDesignInfoBackground;
+    default: return otherwise;
+  }
+}
+
+double luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+constexpr double kReadableContrast = 4.5;
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void applyControlColours(QWidget* w, std::int32_t background, std::int32_t text) {
   if (!w) return;
-  const QColor bg = colourFromValue(background, QPalette::Base);
-  const QColor fg = colourFromValue(text, QPalette::Text);
+  QColor bg = colourFromValue(background, QPalette::Base);
+  QColor fg = colourFromValue(text, QPalette::Text);
+  // A colour of its own stays as it is; the desktop's half of the pair gives way to the design's.
+  if (isSystemColour(background) != isSystemColour(text) && contrastRatio(bg, fg) < kReadableContrast) {
+    if (isSystemColour(background))
+      bg = designSystemColour(background, bg);
+    else
+      fg = designSystemColour(text, fg);
+  }
   QPalette pal = w->palette();
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
     pal.setColor(g, QPalette::Base, bg);
@@ -67,4 +112,36 @@ void applyControlColours(QWidget* w, std::int32_t background, std::int32_t text)
   }
   w->setPalette(pal);
   if (auto* view = qobject_cast<QAbstractItemView*>(w)) view->viewport()->setAutoFillBackground(true);
+}
+
+void fixTextAndBackground(QWidget* w, const QColor& text, const QColor& background) {
+  if (!w) return;
+  QPalette pal = w->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor fg = g == QPalette::Disabled ? kDesignGrayText : text;
+    pal.setColor(g, QPalette::WindowText, fg);
+    pal.setColor(g, QPalette::ButtonText, fg);
+    pal.setColor(g, QPalette::Window, background);
+    pal.setColor(g, QPalette::Button, background);
+  }
+  w->setPalette(pal);
+}
+
+void fixLabelColour(QWidget* label, const QColor& text) {
+  if (!label) return;
+  QPalette pal = label->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::WindowText, text);
+    pal.setColor(g, QPalette::Text, text);
+  }
+  if (contrastRatio(text, pal.color(QPalette::Active, QPalette::Window)) < kReadableContrast) {
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      pal.setColor(g, QPalette::Window, kDesignFace);
+    label->setAutoFillBackground(true);
+  }
+  label->setPalette(pal);
+}
+
+QColor readableBackground(const QColor& preferred, const QColor& text, const QColor& design) {
+  return contrastRatio(preferred, text) >= kReadableContrast ? preferred : design;
 }

@@ -58,6 +58,12 @@ TForm9::TForm9(QWidget* owner)
   buttons->addWidget(Anuluj);
   grid->addLayout(buttons, 4, 0, 1, 2);
   Edit1->setMinimumWidth(360);
+  // Read under their labels; Tab runs choice, edit, then the buttons.
+  Label3->setBuddy(cmb_komenda);
+  Label2->setBuddy(Edit1);
+  setTabOrder(cmb_komenda, Edit1);
+  setTabOrder(Edit1, wykonaj);
+  setTabOrder(wykonaj, Anuluj);
   Edit1->installEventFilter(this);
 
   connect(cmb_komenda, &QComboBox::currentIndexChanged, this, &TForm9::cmb_komendaChange);
@@ -87,6 +93,8 @@ void TForm9::FormActivate() {
   Label2->setText(en ? QStringLiteral("Here write FTP command...") : QStringLiteral("Tu wpisz komendę FTP..."));
   wykonaj->setText(en ? QStringLiteral("Do it") : QStringLiteral("Wykonaj"));
   Anuluj->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
+  // The choice's own edit is read under the choice's label.
+  if (QLineEdit* typed = cmb_komenda->lineEdit()) typed->setAccessibleName(Label3->text());
   {
     const QSignalBlocker block(cmb_komenda);
     cmb_komenda->clear();

@@ -10,16 +10,17 @@
 
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LogList.h"
 #include "Powiekszenie.h"
 #include "RemoteListView.h"
+#include "ReplyTexts.h"
 #include "TextFile.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("Orbeline - FTP");
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -31,6 +32,11 @@ void enable(std::initializer_list<QWidget*> ws, bool on) {
 void enable(std::initializer_list<QAction*> as, bool on) {
   for (QAction* a : as)
     if (a) a->setEnabled(on);
+}
+
+// Status panel 0 once no connection stands: Polish for any language but 0.
+QString disconnectedStatus(int language) {
+  return language == 0 ? QStringLiteral("Disconneced...") : QStringLiteral("Rozłączono...");
 }
 
 }  // namespace
@@ -101,17 +107,22 @@ void TForm1::Button1Click() {
 
 void TForm1::zmiana_polacz2() {
   if (settings[orb::servers_only_layout] != 1) return;
+  // The keyboard stays where the list was: the remote list takes its place and its focus.
+  const bool listFocused = ftp_lista->hasFocus();
   ftp_lista->hide();
   Splitter3->hide();
   l3->show();
+  if (listFocused) l3->setFocus();
   Panel5->setCaption(QStringLiteral(" FTP: [") + FTpServer->text() + QStringLiteral("]"));
 }
 
 void TForm1::zmiana_rozlacz2() {
   ftp_lista->show();
   if (settings[orb::servers_only_layout] == 1) {
+    const bool remoteFocused = l3->hasFocus();
     Splitter3->hide();
     l3->hide();
+    if (remoteFocused) ftp_lista->setFocus();
   } else {
     Splitter3->show();
     l3->show();
@@ -146,7 +157,7 @@ void TForm1::pol2Click() {
                             "(jeżeli w bazie hasło nie zostało zapisane)")
            : QStringLiteral("ERROR: If you want enter to FTP server\r\nYou have to select server on the list\r\nWrite "
                             "User password (if password not writed)"),
-        kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
     lbl_haslo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     Password2->setFocus();
     return;
@@ -192,21 +203,19 @@ void TForm1::pol2Click() {
     // Refused by the client: nothing of the session changed.
   } catch (...) {
     if (plat::terminated()) return;
+    // An attempt that ended before a connection stood (refused, stopped, "Rozłącz") sends no
+    // disconnect event: the panel would keep the attempt's last status.
+    if (!FTP->Connected()) StatusBar1->setPanelText(0, disconnectedStatus(settings[orb::language]));
     const QString code = LastReplyCode();
     if (code == QLatin1String("225")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageDlg(this,
-                                 pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane na życzenie użytkownika")
-                                    : QStringLiteral("The connect from FTP server break by User"),
-                                 plat::DlgType::Warning, plat::mbOK);
+      plat::dialogs().messageDlg(this, orb::replyText(orb::ReplyText::BrokenByUser, pl), plat::DlgType::Warning,
+                                 plat::mbOK);
       deferredReset();
     } else if (code == QLatin1String("421")) {
       if (FTP->Connected()) FTP->Disconnect();
-      plat::dialogs().messageBox(
-          this,
-          pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
-             : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"),
-          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONEXCLAMATION);
       deferredReset();
     } else {
       QTreeWidgetItem* sel = ftp_lista->currentItem();
@@ -270,8 +279,7 @@ void TForm1::roz2Click() {
 }
 
 void TForm1::FTPDisconnected(TIdTCPConnection*) {
-  StatusBar1->setPanelText(0, settings[orb::language] == 0 ? QStringLiteral("Disconneced...")
-                                                            : QStringLiteral("Rozłączono..."));
+  StatusBar1->setPanelText(0, disconnectedStatus(settings[orb::language]));
   ListBox1->clear();
   l3->clear();
   CurrentDirEdit->setText(QStringLiteral("/"));

@@ -8,6 +8,5 @@ bool dlg::english() { return Form1 && Form1->settings[orb::language] == 0; }
 
 void dlg::applySettingsColours(std::initializer_list<QWidget*> widgets) {
   if (!Form1) return;
-  for (QWidget* w : widgets)
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  for (QWidget* w : widgets) Form1->applySettingsColours(w);
 }

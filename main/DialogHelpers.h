@@ -12,6 +12,9 @@
 #include <memory>
 
 #include "App.h"
+#include "Boxes.h"
+#include "Colors.h"
+#include "Named.h"
 
 class QDialog;
 int execModal(QDialog* dialog);  // AppDialogs.h
@@ -19,13 +22,9 @@ int execModal(QDialog* dialog);  // AppDialogs.h
 namespace dlg {
 
 inline const QColor kNavy(0, 0, 128);
-inline const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 inline void setBold(QWidget* w, bool on = true) {
   QFont f = w->font();
@@ -33,14 +32,7 @@ inline void setBold(QWidget* w, bool on = true) {
   w->setFont(f);
 }
 
-inline void setTextColour(QWidget* w, const QColor& c) {
-  QPalette pal = w->palette();
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-    pal.setColor(g, QPalette::WindowText, c);
-    pal.setColor(g, QPalette::Text, c);
-  }
-  w->setPalette(pal);
-}
+inline void setTextColour(QWidget* w, const QColor& c) { fixLabelColour(w, c); }
 
 inline QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
 

@@ -129,6 +129,8 @@ void TForm1::clearDownloadQueue() {
     Form21->ListBox1->clear();
     Form21->ListBox2->clear();
     Form21->resetTotal();
+    // The counters say what the emptied lists hold.
+    Form21->showCounters();
   }
 }
 

@@ -17,8 +17,12 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
@@ -31,18 +35,45 @@
 
 TForm17* Form17 = nullptr;
 
+namespace {
+
+// The common causes in the interface's language; other causes keep the system's text.
+struct Cause {
+  std::initializer_list<int> codes;
+  const char* polish;
+  const char* english;
+};
+const Cause kCauses[] = {
+    {{ENOENT, ENOTDIR}, "nie ma takiego pliku", "no such file"},
+    {{EACCES, EPERM, EROFS}, "brak uprawnień", "permission denied"},
+    {{ENOSPC, EDQUOT}, "brak miejsca na dysku", "disk full"},
+    {{plat::kNotRegularFile, EISDIR}, "to nie jest zwykły plik", "not a regular file"},
+};
+
+QString causeText(int code, bool pl) {
+  for (const Cause& c : kCauses)
+    for (int k : c.codes)
+      if (k == code) return QString::fromUtf8(pl ? c.polish : c.english);
+  return QString::fromLocal8Bit(std::strerror(code));
+}
+
+}  // namespace
+
 namespace orb {
+
+QString copyFaultText(const plat::FileFault& fault, const QString& source, bool pl) {
+  const bool reading = fault.path == source;
+  const char* what = reading ? (pl ? "Nie można odczytać %1: %2" : "Cannot read %1: %2")
+                             : (pl ? "Nie można zapisać %1: %2" : "Cannot write %1: %2");
+  return QString::fromUtf8(what).arg(fault.path, causeText(fault.code, pl));
+}
 
 bool copyCategoryFile(const QString& from, const QString& to, int index, QString* error) {
   const QString source = categoryFilePath(from, index);
-  const QFileInfo info(source);
-  if (!info.exists()) {
-    if (error) *error = QStringLiteral("%1: no such file").arg(source);
-    return false;
-  }
-  QString why;
-  if (plat::copyFileAtomic(source, categoryFilePath(to, index), true, &why)) return true;
-  if (error) *error = why;
+  plat::FileFault fault;
+  if (plat::copyFileAtomic(source, categoryFilePath(to, index), true, nullptr, &fault)) return true;
+  // The language of the dialog's boxes.
+  if (error) *error = copyFaultText(fault, source, !Form1 || Form1->polish());
   return false;
 }
 
@@ -56,7 +87,7 @@ bool isVolumeRoot(const QString& folder) {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 }  // namespace
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace plat {
+struct FileFault;
+}
+
 class QCheckBox;
 class QGroupBox;
 class QKeyEvent;
@@ -18,9 +22,11 @@ class QShowEvent;
 namespace orb {
 
 // Copies category `index` from folder `from` to folder `to`, both found without regard to letter
-// case (a target keeps the case it has on disk); the copy gets mode 0600. False with *error when
-// the source is missing or the copy failed.
+// case (a target keeps the case it has on disk); the copy gets mode 0600. False when it failed,
+// with *error naming the file and the cause in the interface's language.
 bool copyCategoryFile(const QString& from, const QString& to, int index, QString* error);
+// The line of the error box for a copy from `source` that stopped at `fault`.
+QString copyFaultText(const plat::FileFault& fault, const QString& source, bool polish);
 // A folder that is "/" or the root of a mounted volume.
 bool isVolumeRoot(const QString& folder);
 

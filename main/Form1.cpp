@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "AccessibleSecrets.h"
 #include "AdHocConnect.h"
 #include "App.h"
 #include "Dialogs.h"
@@ -34,7 +35,9 @@
 #include "LocalPanel.h"
 #include "Language.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "RemoteListView.h"
+#include "Named.h"
 #include "ServerDirectory.h"
 #include "SettingsDialog.h"
 #include "StartChooser.h"
@@ -50,11 +53,7 @@ Q_LOGGING_CATEGORY(lcProtocol, "orbeline.protocol", QtWarningMsg)
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 TToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
                          const QString& hint = {}) {
@@ -96,15 +95,14 @@ constexpr int kLogPanelHeight = 140;
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Form1 = this;
+  plat::setMessageLanguage([this] { return polish(); });
   setObjectName(QStringLiteral("Form1"));
   setWindowState(Qt::WindowMaximized);
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
-  QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-  pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-  setPalette(pal);
+  // Navy text on the design's face, whatever the desktop's palette.
+  fixTextAndBackground(this, QColor(0, 0, 128));
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("client"));
@@ -198,6 +196,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   bindDownloadQueue();
   bindHelpAndAddressBook();
   bindHandoff();
+  arrangeTabOrder();
   applyTexts(this, TextSet::Design);
   try {
     FormCreate();
@@ -207,7 +206,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
-TForm1::~TForm1() { releaseComponents(); }
+TForm1::~TForm1() {
+  plat::setMessageLanguage({});
+  releaseComponents();
+}
 
 void TForm1::releaseComponents() {
   // The key filter hears the whole application: it goes before the window it looks into.
@@ -226,6 +228,23 @@ void TForm1::releaseComponents() {
   FTP.reset();
   IdLogDebug1.reset();
   if (Form1 == this) Form1 = nullptr;
+}
+
+// Tab runs as the window reads: the top band, the local panel, the remote panel's title bar with
+// its buttons, the server and remote lists, then the log.
+void TForm1::arrangeTabOrder() {
+  const std::initializer_list<QWidget*> chain = {
+      pol2, roz2, stop, Ustawienia2, opcje, SpeedButton4, pomoc, zamknij, FTpServer, UserID, Password2,
+      dynamik, CurrentDirEdit, statystyka, siec, dysk, katalog, filtr, ran2, SpeedButton3, SpeedButton2,
+      wyslij_pliki, litery_lokal, pliki, f2, M2, s2, p2, mu2, U2, Pr2, In2, W2, kont, Cofnij, filtr2,
+      sciagnij_ftp, run_ftp, n_dir, usun_ftp, n_serwer, komenda, zamien, szukaj, szukaj_cale, SpeedButton1,
+      ftp_lista, l3, memo1};
+  QWidget* before = nullptr;
+  for (QWidget* w : chain) {
+    if (!w) continue;
+    if (before) setTabOrder(before, w);
+    before = w;
+  }
 }
 
 void TForm1::buildMenus() {
@@ -312,6 +331,11 @@ void TForm1::buildTopBand(QWidget* parent) {
   Password2->installEventFilter(this);
   dynamik = speedButton(header, "dynamik", QStringLiteral("D"), QStringLiteral("Dynamiczne łączenie z serwerem FTP"));
   statystyka = speedButton(header, "statystyka", QStringLiteral("@"), QStringLiteral("Otwórz stronę WWW / Wyślij e-mail"));
+  // The edits are read under the labels beside them.
+  Label3->setBuddy(FTpServer);
+  Label2->setBuddy(UserID);
+  lbl_haslo->setBuddy(Password2);
+  Label1->setBuddy(CurrentDirEdit);
   grid->addWidget(Label3, 0, 0);
   grid->addWidget(FTpServer, 0, 1);
   grid->addWidget(Label2, 0, 2);
@@ -327,7 +351,8 @@ void TForm1::buildTopBand(QWidget* parent) {
   edit_port = hiddenEdit(Panel1, "edit_port", QStringLiteral("21"));
   kopia_ftp = hiddenEdit(Panel1, "kopia_ftp");
   kopia_ures = hiddenEdit(Panel1, "kopia_ures");
-  kopia_haslo = hiddenEdit(Panel1, "kopia_haslo");
+  kopia_haslo = named(new plat::SecretLineEdit(Panel1), "kopia_haslo");
+  kopia_haslo->hide();
   kopia_dir = hiddenEdit(Panel1, "kopia_dir");
   spr2 = hiddenEdit(Panel1, "spr2", QStringLiteral("0"));
   pasywny = named(new QCheckBox(Panel1), "pasywny");
@@ -438,16 +463,21 @@ void TForm1::buildRightPanel(QWidget* parent) {
   Panel5 = named(new TPanel(panel_ftp), "Panel5");
   Panel5->setCaption(QStringLiteral(" Lista serwerów FTP"));
   auto* title = new QHBoxLayout(Panel5);
-  title->setContentsMargins(160, 0, 2, 0);
-  // On a narrow screen the title bar gives way rather than making the window wider than the screen.
+  title->setContentsMargins(0, 0, 2, 0);
+  // On a narrow screen the title bar gives way rather than making the window wider than the screen;
+  // the caption's room goes first.
   Panel5->setMinimumWidth(1);
+  title->addSpacerItem(new QSpacerItem(160, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+  // The search edit has the row under the title of its own (the open bar's lower part), so it
+  // never covers the check box beside it.
   szukaj = named(new QLineEdit(Panel5), "szukaj");
   szukaj->hide();
   szukaj_cale = named(new QCheckBox(QStringLiteral("Szukaj wg całych nazw"), Panel5), "szukaj_cale");
   szukaj_cale->setChecked(true);
+  szukaj_cale->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   SpeedButton1 = speedButton(Panel5, "SpeedButton1", QStringLiteral("Szukaj"));
+  SpeedButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   title->addStretch(1);
-  title->addWidget(szukaj);
   title->addWidget(szukaj_cale);
   title->addWidget(SpeedButton1);
 
@@ -485,7 +515,8 @@ void TForm1::buildRightPanel(QWidget* parent) {
   status_ftp->addPanel(QStringLiteral("Zapisanych serwerów:"), 200);
   status_ftp->addPanel(QStringLiteral("Plików/katalogów na FTP:"), 50);
 
-  ListBox2 = hiddenList(panel_ftp, "ListBox2");
+  ListBox2 = named(new plat::SecretListWidget(panel_ftp), "ListBox2");  // raw entry lines, passwords in them
+  ListBox2->hide();
   ListBox1 = named(new TRawLines(panel_ftp), "ListBox1");
   ListBox1->hide();
   lista_bufor = hiddenList(panel_ftp, "lista_bufor");
@@ -508,12 +539,15 @@ void TForm1::buildRightPanel(QWidget* parent) {
 
 void TForm1::buildLogPanel(QWidget* parent) {
   Panel3 = named(new TPanel(parent), "Panel3");
+  // No frame of its own: the log list has one, and the status bar closes the window's bottom edge.
+  Panel3->setFrameShape(QFrame::NoFrame);
   auto* box = new QVBoxLayout(Panel3);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   memo1 = named(new TLogList(Panel3), "memo1");
   QPalette white = memo1->palette();
   white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
   memo1->setPalette(white);
   StatusBar1 = makeStatusBar(Panel3, "StatusBar1");
   StatusBar1->addPanel(QStringLiteral("Status..."), 150);
@@ -522,7 +556,8 @@ void TForm1::buildLogPanel(QWidget* parent) {
   StatusBar1->addPanel(QStringLiteral("Wybrany serwer z Kategorii: BRAK"), 250, Qt::AlignHCenter);
   StatusBar1->addPanel(QStringLiteral("N-BUF"), 50, Qt::AlignHCenter);
   box->addWidget(memo1, 1);
-  box->addWidget(StatusBar1);
+  // At the bottom also while the log list is hidden (queue mode).
+  box->addWidget(StatusBar1, 0, Qt::AlignBottom);
   popupOn(memo1, menu_logi);
 }
 
@@ -698,11 +733,13 @@ void TForm1::Statusy() {
 }
 
 void TForm1::Colory() {
-  const std::int32_t bg = settings[orb::control_colour];
-  const std::int32_t fg = settings[orb::text_colour];
   for (QWidget* w : std::initializer_list<QWidget*>{CurrentDirEdit, UserID, FTpServer, Password2, pliki, katalog,
                                                     dysk, ftp_lista, l3, szukaj})
-    applyControlColours(w, bg, fg);
+    applySettingsColours(w);
+}
+
+void TForm1::applySettingsColours(QWidget* w) const {
+  if (colours_given) applyControlColours(w, settings[orb::control_colour], settings[orb::text_colour]);
 }
 
 void TForm1::listy_serwerow() {

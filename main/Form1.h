@@ -177,6 +177,9 @@ class TForm1 : public QMainWindow {
   QString search_text;
   QString selected_remote_file;
   orb::SettingsArray settings{};
+  // The colours in `settings` come from a settings file or from Apply; until then (no file at
+  // start) they are the zeros of a missing file, and the controls keep their design colours.
+  bool colours_given = false;
   std::uint8_t platform_id = 0;
 
   // Characters 7 to 9 of last_log_line.
@@ -197,6 +200,8 @@ class TForm1 : public QMainWindow {
   void FormCloseQuery(bool& CanClose);
   void Statusy();
   void Colory();
+  // The settings' control and text colours on `w`, when the settings give colours.
+  void applySettingsColours(QWidget* w) const;
   void listy_serwerow();
   void listy_serwerow2();
   void jezyk_pol();
@@ -221,6 +226,8 @@ class TForm1 : public QMainWindow {
   void zaladuj_Priw();
   void zaladuj();
   void pokaz_wszystkieClick();
+  // Status panel 2 and the category menu name the category the list shows (0..7).
+  void showOpenedCategory();
 
   // ---- Server directory: category commands, selection, sorting, deletes
   // The rows of ftp_lista, in the same order, each bound to the file and line it came from.
@@ -699,8 +706,6 @@ class TForm1 : public QMainWindow {
   void showSearchHit(int row);
   void appendPrintLine(const QString& text);
 
- public:
-
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -712,6 +717,7 @@ class TForm1 : public QMainWindow {
   void buildRightPanel(QWidget* parent);
   void buildLogPanel(QWidget* parent);
   void buildMenus();
+  void arrangeTabOrder();
   void openStartCategory();
   void tickCategoryItem(int index);  // index 0..8, or -1 for none
   void Password2KeyPress(QKeyEvent* e);

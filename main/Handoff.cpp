@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "Boxes.h"
 #include "NativeNames.h"
 #include "App.h"
 #include "Clock.h"
@@ -132,7 +133,7 @@ void TForm1::wyslij_n_sesjaClick() {
     plat::dialogs().messageBox(this,
                                pl ? QStringLiteral("Nie mogę odszukać programu Nowej sesji na Twoim dysku")
                                   : QStringLiteral("Cannot find new session program on Your disk"),
-                               QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONINFORMATION);
+                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     return;
   }
   Running running(handoff_running_);

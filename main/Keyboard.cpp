@@ -19,7 +19,9 @@ constexpr int kSearchInUse = 105;
 constexpr int kSearchNotInUse = 200;
 
 // Sees every key press of the main window before the control it goes to. An application filter
-// meets a key again at each parent it is passed on to: only its first receiver counts.
+// meets a key again at each parent it is passed on to: only its first receiver counts. One
+// press is told from the next by what it carries and by its path: within one dispatch the
+// same event goes from a widget to that widget's parent, a new press starts at a widget again.
 class KeyPreview : public QObject {
  public:
   explicit KeyPreview(TForm1* form) : QObject(form), form_(form) {}
@@ -35,24 +37,53 @@ class KeyPreview : public QObject {
   }
 
  private:
+  // What a key press carries; two presses of one key by a person differ at least in time.
+  struct Press {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat = false;
+    quint32 scanCode = 0;
+    quint64 timestamp = 0;
+    QPointer<QWidget> receiver;  // where it was seen last
+
+    bool sameEvent(const QKeyEvent* e) const {
+      return key == e->key() && modifiers == e->modifiers() && text == e->text() && autoRepeat == e->isAutoRepeat() &&
+             scanCode == e->nativeScanCode() && timestamp == e->timestamp();
+    }
+  };
+
   bool keyPress(QObject* watched, QKeyEvent* e) {
     // Widgets only: the window system's window hands the key on to the focused widget.
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != form_) return false;
-    if (e == last_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) {
-      lastReceiver_ = w;  // the same key passed on to a parent
-      return false;
+    // A key handler may pump events and so dispatch a further key inside this one: a few
+    // dispatches are followed at once.
+    for (Press& p : open_) {
+      if (p.receiver && w == p.receiver->parentWidget() && p.sameEvent(e)) {
+        p.receiver = w;  // the same key passed on to a parent
+        return false;
+      }
     }
-    last_ = e;
-    lastReceiver_ = w;
+    Press p;
+    p.key = e->key();
+    p.modifiers = e->modifiers();
+    p.text = e->text();
+    p.autoRepeat = e->isAutoRepeat();
+    p.scanCode = e->nativeScanCode();
+    p.timestamp = e->timestamp();
+    p.receiver = w;
+    open_[next_] = p;
+    next_ = (next_ + 1) % kFollowed;
     int key = e->key();
     form_->FormKeyDown(w, key, e->modifiers());
     return key == 0;
   }
 
+  static constexpr int kFollowed = 4;
   TForm1* form_;
-  const QEvent* last_ = nullptr;
-  QPointer<QWidget> lastReceiver_;
+  Press open_[kFollowed];
+  int next_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "RemoteListView.h"
@@ -18,7 +19,7 @@ void TForm1::listingTooLargeBox() {
   plat::dialogs().messageBox(this,
                              polish() ? QStringLiteral("Lista plików na serwerze jest za duża")
                                       : QStringLiteral("The server's file list is too large"),
-                             QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+                             orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
   if (plat::terminated()) return;
   if (!FTP->Connected()) deferredReset();
 }

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "DialogHelpers.h"
+#include "FileTypes.h"
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "WindowDrag.h"
@@ -24,43 +25,6 @@
 TForm12* Form12 = nullptr;
 
 namespace {
-
-struct FileType {
-  std::initializer_list<const char*> extensions;
-  const char* polish;
-  const char* english;
-};
-
-const FileType kTypes[] = {
-    {{".jpg", ".gif", ".img", ".bmp"}, "Plik graficzny", "Graphic file"},
-    {{".htm"}, "Plik strony HTML", "HTML file"},
-    {{".zip", ".rar"}, "Plik skompresowany", "Archive file (compression)"},
-    {{".exe", ".com"}, "Plik wykonywalny", "Executable file"},
-    {{".xml"}, "Skrypt XML", "XML file script"},
-    {{".php"}, "Skrypt PHP", "PHP file script"},
-    {{".txt"}, "Plik tekstowy", "Text file"},
-    {{".msg"}, "Plik wiadomości", "Message file"},
-    {{".eml"}, "Plik poczty e-mail", "e-mail file"},
-    {{".pdf"}, "Plik Acrobat rider", "Acrobat Rider file"},
-    {{".avi", ".mpg"}, "Plik filmowy", "Films file"},
-    {{".dwg", ".dxf"}, "Plik AutoCAD", "AutoCAD file"},
-    {{".max"}, "Plik 3D Studio MAX", "3D Studio MAX file"},
-    {{".swf", ".fla"}, "Plik banerów WWW Macromedia Flash", "Macromedia Flash banner WWW file"},
-    {{".tar", ".bz2", ".tgz"}, "Plik systemu operacyjnego Unix lub Linux", "Unix or Linux file"},
-    {{".rpm"}, "Skompresowany plik systemu Unix lub Linux", "Archive file Unix or Linux (compression)"},
-    {{".doc", ".rtf"}, "Plik MS Word", "MS Word file"},
-    {{".xls"}, "Plik MS Excel", "MS Excel file"},
-    {{".dll", ".ocx"}, "Plik biblioteki", "Library file"},
-    {{".dat"}, "Plik danych", "Data file"},
-    {{".pas", ".dfm", ".dcu"}, "Plik środowiska programistycznego", "Development environment file"},
-    {{".pps", ".ppt"}, "Plik MS PowerPoint", "MS PowerPoint file"},
-    {{".ods"}, "Plik Pelmoro [Quintel]", "[Quintel] Pelmoro file"},
-    {{".ico"}, "Plik ikony", "Icon file"},
-    {{".bat"}, "Plik wasadowy", "Bath file"},
-    {{".bak", ".old"}, "Plik kopii", "Backup file"},
-    {{".log"}, "Plik logów", "Log file"},
-    {{".cab"}, "Skompresowany plik Microsoft", "Microsoft compress file"},
-};
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -101,7 +65,8 @@ TForm12::TForm12(QWidget* owner)
   panel2->setAlignment(Qt::AlignCenter);
   panel2->setAutoFillBackground(true);
   QPalette title = panel2->palette();
-  title.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Highlight));
+  title.setColor(QPalette::Window,
+                 readableBackground(QGuiApplication::palette().color(QPalette::Highlight), Qt::white, kDesignHighlight));
   title.setColor(QPalette::WindowText, Qt::white);
   panel2->setPalette(title);
   panel2->setMinimumHeight(22);
@@ -150,13 +115,7 @@ QString TForm12::sizeText(std::int64_t bytes) {
 }
 
 QString TForm12::typeText(const QString& fileName, bool polish) {
-  QString ext = fileName.right(4);
-  for (QChar& c : ext)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-  for (const FileType& t : kTypes)
-    for (const char* e : t.extensions)
-      if (ext == QLatin1String(e)) return QString::fromUtf8(polish ? t.polish : t.english);
-  return polish ? QStringLiteral("Brak danych") : QStringLiteral("No data");
+  return orb::fileTypeText(fileName, polish, orb::FileTypeList::Local);
 }
 
 void TForm12::FormActivate() {
@@ -170,6 +129,8 @@ void TForm12::FormActivate() {
     lbl_modyfikowany->setText(QStringLiteral("Modified:"));
     Label5->setText(QStringLiteral("File type:"));
   }
+  // The frameless window is read under the title band it shows.
+  setAccessibleName(panel2->text());
   // The focused entry; with the focus on none, the first selected one.
   TFileListBox* files = Form1->pliki;
   int row = files->focusedRow();

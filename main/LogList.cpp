@@ -61,12 +61,20 @@ TLogList::TLogList(QWidget* parent) : QListView(parent), model_(new TLogModel(th
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   QPalette pal = palette();
   pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::Text, Qt::black);  // black on its white, whatever the desktop's palette
   setPalette(pal);
+}
+
+QString TLogList::storedLine(const QString& line) {
+  if (line.size() <= MaxLineLength) return line;
+  qsizetype keep = MaxLineLength;
+  if (line.at(keep - 1).isHighSurrogate()) --keep;  // never half a character
+  return line.left(keep) + QLatin1String(CutMark);
 }
 
 void TLogList::addLine(const QString& line) {
   if (count() > LineLimit) clear();
-  model_->append(line);
+  model_->append(storedLine(line));
   scheduleFlush();
 }
 

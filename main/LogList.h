@@ -38,13 +38,19 @@ class TLogList : public QListView {
   // More lines than this and the list is emptied before the next line is added.
   static constexpr int LineLimit = 32199;
   static constexpr int ItemHeight = 13;
+  // Longer lines are stored cut to this many characters with CutMark after them, so the list
+  // holds at most about (LineLimit + 1) * 4 KiB whatever a server sends.
+  static constexpr int MaxLineLength = 2048;
+  static constexpr const char* CutMark = " [...]";
+  // The line as the list stores it.
+  static QString storedLine(const QString& line);
 
   explicit TLogList(QWidget* parent = nullptr);
 
   int count() const { return int(model_->lines().size()); }
   QString item(int i) const { return model_->lines().value(i); }
   const QStringList& lines() const { return model_->lines(); }
-  // Applies the line limit, then adds the line.
+  // Applies the line limit, then adds the line (cut as storedLine cuts it).
   void addLine(const QString& line);
   // addLine and select the new line (the list scrolls to it).
   void addLineSelected(const QString& line);

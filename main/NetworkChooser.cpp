@@ -15,10 +15,11 @@
 #include "Dialogs.h"
 #include "DialogHelpers.h"
 #include "Form1.h"
+#include "Version.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
 constexpr int kReadRole = Qt::UserRole + 2;

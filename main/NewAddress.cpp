@@ -24,6 +24,7 @@ TAdresy_nowy::TAdresy_nowy(QWidget* owner)
   Button1 = dlg::named(new QPushButton(this), "Button1");
   Button2->setDefault(true);
   Button1->setAutoDefault(false);
+  Label1->setBuddy(adres);  // the edit is read under the line above it
   auto* column = new QVBoxLayout(this);
   column->addWidget(Label1);
   column->addWidget(adres);

@@ -1,52 +1,23 @@
 #include "Powiekszenie.h"
 
-#include <QMenu>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "CommonDialogs.h"
 #include "WidgetBuilders.h"
 #include "Dialogs.h"
 #include "LogList.h"
-#include "RtfWriter.h"
+#include "Version.h"
 
 TPowiekszenie* Powiekszenie = nullptr;
 
-TPowiekszenie::TPowiekszenie(QWidget* parent) : QDialog(parent) {
+TPowiekszenie::TPowiekszenie(QWidget* parent) : TextViewer(parent, "edytor", false) {
   setObjectName(QStringLiteral("Powiekszenie"));
   setWindowTitle(QStringLiteral("Lista logów..."));
   resize(700, 480);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("ToolBar1"));
-  // The toolbar hints exist in Polish only.
-  zapisz = orb::toolBarButton(bar, "zapisz", QStringLiteral("Zapisz"), QStringLiteral("Zapisz logi"));
-  drukuj = orb::toolBarButton(bar, "drukuj", QStringLiteral("Drukuj"), QStringLiteral("Drukuj"));
-  czcionka = orb::toolBarButton(bar, "czcionka", QStringLiteral("Czcionka"), QStringLiteral("Wybierz czcionkę"));
-  czysc = orb::toolBarButton(bar, "czysc", QStringLiteral("Czyść"), QStringLiteral("Czyść edytor"));
-  zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
-  layout->addWidget(bar);
-
-  edytor = orb::viewerEditor(this, "edytor");
-  layout->addWidget(edytor);
-
-  menu = orb::editPopup(this, edytor, Kopiuj1, Wklej1, Wytnij1, Zaznaczwszystko1);
-
-  connect(zapisz, &QToolButton::clicked, this, &TPowiekszenie::zapiszClick);
-  connect(drukuj, &QToolButton::clicked, this, &TPowiekszenie::drukujClick);
-  connect(czcionka, &QToolButton::clicked, this, &TPowiekszenie::czcionkaClick);
-  connect(czysc, &QToolButton::clicked, this, &TPowiekszenie::czyscClick);
-  connect(zamknij, &QToolButton::clicked, this, &TPowiekszenie::zamknijClick);
-  connect(Kopiuj1, &QAction::triggered, this, &TPowiekszenie::Kopiuj1Click);
-  connect(Wklej1, &QAction::triggered, this, &TPowiekszenie::Wklej1Click);
-  connect(Wytnij1, &QAction::triggered, this, &TPowiekszenie::Wytnij1Click);
-  connect(Zaznaczwszystko1, &QAction::triggered, this, &TPowiekszenie::Zaznaczwszystko1Click);
+  edytor = editor();
 }
 
 void TPowiekszenie::appendLine(const QString& text, const QColor& colour) {
@@ -59,8 +30,8 @@ void TPowiekszenie::appendLine(const QString& text, const QColor& colour) {
 }
 
 void TPowiekszenie::appendTitle(int language) {
-  appendLine(QStringLiteral("   ") + (language == 1 ? QStringLiteral("Orbeline 2.5.5 - Klient FTP")
-                                                   : QStringLiteral("Orbeline 2.5.5 - FTP Client")),
+  appendLine(QStringLiteral("   ") + (language == 1 ? QStringLiteral("Orbeline " ORBELINE_VERSION " - Klient FTP")
+                                                   : QStringLiteral("Orbeline " ORBELINE_VERSION " - FTP Client")),
              Qt::black);
   appendLine(QStringLiteral("   ") + QString(84, QLatin1Char('-')), Qt::black);
 }
@@ -85,10 +56,7 @@ void TPowiekszenie::showEvent(QShowEvent* e) {
 void TPowiekszenie::FormActivate() {
   const LogViewerContext c = ctx();
   const bool pl = c.language == 1;
-  Kopiuj1->setText(pl ? QStringLiteral("Kopiuj") : QStringLiteral("Copy"));
-  Wytnij1->setText(pl ? QStringLiteral("Wytnij") : QStringLiteral("Cut"));
-  Wklej1->setText(pl ? QStringLiteral("Wklej") : QStringLiteral("Paste"));
-  Zaznaczwszystko1->setText(pl ? QStringLiteral("Zaznacz wszystko") : QStringLiteral("Select All"));
+  setEditTexts(pl);
   setWindowTitle(pl ? QStringLiteral("Lista logów...") : QStringLiteral("Logs list..."));
   QTextCursor block(edytor->document());
   block.beginEditBlock();
@@ -123,19 +91,9 @@ void TPowiekszenie::czyscClick() {
   }
 }
 
-void TPowiekszenie::zapiszClick() {
-  auto name = plat::commonDialogs().saveFileName(this, QStringLiteral("Logi"), QStringLiteral("*.txt"));
-  if (!name) return;
-  plat::saveDocumentAsRtfOrReport(this, *edytor->document(), *name + QStringLiteral(".txt"));
-}
+void TPowiekszenie::zapiszClick() { saveAs(QStringLiteral("Logi")); }
 
-void TPowiekszenie::drukujClick() {
-  plat::commonDialogs().printDocument(this, *edytor->document(), edytor->toPlainText());
-}
-
-void TPowiekszenie::czcionkaClick() {
-  if (auto f = plat::commonDialogs().chooseFont(this, edytor->font())) edytor->setFont(*f);
-}
+void TPowiekszenie::drukujClick() { print(edytor->toPlainText()); }
 
 void TPowiekszenie::zamknijClick() {
   edytor->clear();
@@ -148,8 +106,3 @@ void TPowiekszenie::done(int r) {
   FormClose();
   QDialog::done(r);
 }
-
-void TPowiekszenie::Kopiuj1Click() { edytor->copy(); }
-void TPowiekszenie::Wklej1Click() { edytor->paste(); }
-void TPowiekszenie::Wytnij1Click() { edytor->cut(); }
-void TPowiekszenie::Zaznaczwszystko1Click() { edytor->selectAll(); }

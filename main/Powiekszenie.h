@@ -1,14 +1,11 @@
 #pragma once
 // The log viewer: the protocol log in a rich-text editor with a header about the current server;
 // saves (rich text), prints, changes the font, clears.
-#include <QDialog>
 #include <QString>
 #include <functional>
 
-class QAction;
-class QMenu;
-class QTextEdit;
-class QToolButton;
+#include "TextViewer.h"
+
 class TLogList;
 
 // What the viewer shows about the main window's current server.
@@ -20,7 +17,7 @@ struct LogViewerContext {
   int passwordLength = 0;
 };
 
-class TPowiekszenie : public QDialog {
+class TPowiekszenie : public TextViewer {
   Q_OBJECT
  public:
   explicit TPowiekszenie(QWidget* parent = nullptr);
@@ -30,21 +27,13 @@ class TPowiekszenie : public QDialog {
   TLogList* log = nullptr;
 
   QTextEdit* edytor = nullptr;
-  QToolButton *zapisz, *drukuj, *czcionka, *czysc, *zamknij;
-  QMenu* menu = nullptr;
-  QAction *Kopiuj1, *Wklej1, *Wytnij1, *Zaznaczwszystko1;
 
  public slots:
   void FormActivate();
-  void zapiszClick();
-  void drukujClick();
-  void czcionkaClick();
-  void czyscClick();
-  void zamknijClick();
-  void Kopiuj1Click();
-  void Wklej1Click();
-  void Wytnij1Click();
-  void Zaznaczwszystko1Click();
+  void zapiszClick() override;
+  void drukujClick() override;
+  void czyscClick() override;
+  void zamknijClick() override;
   void FormClose();
   // Appends the log lines, each in its colour.
   void Kolorystyka();

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -21,30 +20,38 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "AccessibleNames.h"
 #include "App.h"
+#include "Boxes.h"
 #include "Clock.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
+#include "Named.h"
 #include "Sound.h"
 #include "TextFile.h"
 #include "Tray.h"
+#include "WindowDrag.h"
 
 TForm13* Form13 = nullptr;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 bool english() { return Form1 && Form1->settings[orb::language] == 0; }
 
 QString programFileNoCase(const char* name) {
   return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(name));
 }
+
+// What a screen reader calls the window and the parts that show no text of their own.
+const plat::AccessibleText kNames[] = {
+    {"Form13", "Postęp operacji na plikach", "Progress of file operations"},
+    {"Progressbar1", "Postęp bieżącego pliku", "Progress of current file"},
+    {"Image1", "Orbeline", "Orbeline"},
+};
 
 void setAfterTransferAction(const char* code) {
   if (Form1) Form1->spr2->setText(QString::fromLatin1(code));
@@ -56,9 +63,8 @@ TForm13::TForm13(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Form13"));
   setModal(false);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Light));
-  setPalette(pal);
+  // The button highlight of the design (white) with its black text, whatever the desktop's palette.
+  fixTextAndBackground(this, kDesignText, kDesignWindow);
   setAutoFillBackground(true);
 
   komunikat = named(new QLabel(QStringLiteral("komunikat"), this), "komunikat");
@@ -137,6 +143,7 @@ TForm13::TForm13(QWidget* owner)
     }
     if (before == Form1->windowHandle()) FormActivate();
   });
+  plat::dragFromAnywhere(this);  // from any point of the window
   Form13 = this;
 }
 
@@ -159,6 +166,7 @@ void TForm13::FormActivate() {
   Timer1->start();
   showElapsed();
   const bool en = english();
+  plat::setAccessibleNames(this, kNames, en);
   anuluj->setText(en ? QStringLiteral("Break!") : QStringLiteral("Przerwij!"));
   Label1->setText(en ? QStringLiteral("Dowlanding/sending now:") : QStringLiteral("Aktualnie ściągnięto/wysłano:"));
   wyl->setChecked(false);
@@ -228,7 +236,7 @@ void TForm13::anulujClick() {
     if (plat::terminated()) return;
   }
   if (!abortBoxDeferred_) {
-    plat::dialogs().messageBox(this, AbortText(), QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONSTOP);
+    plat::dialogs().messageBox(this, AbortText(), orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
     if (plat::terminated()) return;
   }
   Close();
@@ -291,6 +299,10 @@ void TForm13::ShowForBatch() {
     move(screen->availableGeometry().center() - rect().center());
   }
   show();
+  // A keyboard user reaches abort and the options at once: the window takes the focus.
+  raise();
+  activateWindow();
+  anuluj->setFocus();
   update();
   repaint();
 }
@@ -316,7 +328,10 @@ void TForm13::ShowOptionsDisabled() {
 
 void TForm13::Close() {
   FormClose();
+  const bool hadFocus = isActiveWindow();
   hide();
+  // The focus goes back where the batch was started.
+  if (hadFocus && Form1 && Form1->isVisible()) Form1->activateWindow();
 }
 
 void TForm13::showEvent(QShowEvent* e) {
@@ -333,20 +348,3 @@ void TForm13::closeEvent(QCloseEvent* e) {
 
 void TForm13::reject() {}
 
-// Dragged from any point of the window.
-void TForm13::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void TForm13::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) move(e->globalPosition().toPoint() - dragOffset_);
-  else QDialog::mouseMoveEvent(e);
-}
-
-void TForm13::mouseReleaseEvent(QMouseEvent* e) {
-  dragging_ = false;
-  QDialog::mouseReleaseEvent(e);
-}

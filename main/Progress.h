@@ -3,7 +3,6 @@
 // abort, "in the background", and the after-transfer options. Made at start, hidden between
 // batches; a batch shows it (ShowForBatch) and ends it with Close, which runs the close step.
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 
 class QCheckBox;
@@ -75,9 +74,6 @@ class TForm13 : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void reject() override;  // Esc does nothing
 
  private:
@@ -92,7 +88,5 @@ class TForm13 : public QDialog {
 
   bool abortBoxDeferred_ = false;
   bool focusedSinceShow_ = false;
-  bool dragging_ = false;
-  QPoint dragOffset_;
 };
 extern TForm13* Form13;

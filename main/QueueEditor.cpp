@@ -18,16 +18,13 @@
 #include "Controls.h"
 #include "Form1.h"
 #include "LogList.h"
+#include "Named.h"
 
 TForm21* Form21 = nullptr;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 constexpr int kFloatingHeight = 120;
 constexpr int kSizeListWidth = 240;

@@ -58,6 +58,8 @@ class TForm21 : public QDockWidget {
   void resetTotal() { BufferTotalKB = 0; }
   // "kb KB/mb MB" of a kilobyte figure.
   static QString sizeText(std::int64_t kb);
+  // Both status bars: the number of rows and the total, in the current language.
+  void showCounters();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -65,8 +67,6 @@ class TForm21 : public QDockWidget {
 
  private:
   bool english() const;
-  // Both status bars: the number of rows and the total, in the current language.
-  void showCounters();
   // The row selected in either list, -1 when none.
   int selectedRow() const;
   void selectInOther(QListWidget* from, QListWidget* to);

@@ -17,6 +17,7 @@
 #include "AppDialogs.h"
 #include "CaseDialog.h"
 #include "CommandDialog.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -24,11 +25,10 @@
 #include "Progress.h"
 #include "RemoteListView.h"
 #include "RemoteProperties.h"
+#include "ReplyTexts.h"
 #include "Shell.h"
 
 namespace {
-
-const QString kTitle = QStringLiteral("Orbeline - FTP");
 
 void processMessages() { QCoreApplication::processEvents(); }
 void hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -52,9 +52,8 @@ bool mayRunProgram(const QString& path) {
 }
 
 // The information box of a command that needs a session.
-void notConnectedBox(TForm1* form, const QString& english = QStringLiteral("You are not connect from anymore FTP server")) {
-  plat::dialogs().messageDlg(form, form->polish() ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP") : english,
-                             plat::DlgType::Information, plat::mbOK);
+void notConnectedBox(TForm1* form, orb::NotConnected english = orb::NotConnected::FromAnymore) {
+  orb::notConnectedBox(form, form->polish(), english);
 }
 
 }  // namespace
@@ -208,15 +207,10 @@ void TForm1::usun_katClick() {
       if (!ok) {
         progressBatchClose();
         const QString code = LastReplyCode();
-        const QString warning =
-            code == QLatin1String("421")
-                ? (pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
-                      : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"))
-            : code == QLatin1String("550")
-                ? (pl ? QStringLiteral("Serwer FTP nie przyznał ci prawa do usunięcia plików (Kod błędu: 550)")
-                      : QStringLiteral("FTP server disabled rights to delete files (Error code: 550)"))
-                : (pl ? QStringLiteral("Serwer FTP odrzucił polecenie port list (Kod błędu: 500)")
-                      : QStringLiteral("The FTP server illegal commend port list (Error code: 500)"));
+        const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
+                                               : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
+                                                                              : orb::ReplyText::PortListRefused,
+                                               pl);
         plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
         if (plat::terminated()) return;
         defaultCursor();
@@ -325,13 +319,17 @@ void TForm1::l3Click() {
 void TForm1::ftp_wszystkieClick() {
   if (!remoteCommandsIdle()) return;
   if (!FTP->Connected()) {
-    notConnectedBox(this, QStringLiteral("You are not connect from FTP server"));
+    notConnectedBox(this, orb::NotConnected::From);
     return;
   }
-  // One selection of the runs of file rows: the list and its counters follow once.
+  // One selection of the runs of file rows, each run one range over whole rows, applied in one
+  // call: the list and its counters follow once. Asking the selection model to widen the ranges
+  // to rows would merge each into the others, which grows with the square of the runs.
   QAbstractItemModel* model = l3->model();
+  const int lastColumn = model->columnCount() - 1;
   QItemSelection runs;
   const int n = l3->topLevelItemCount();
+  runs.reserve(n / 2 + 1);
   int start = -1;
   for (int i = 0; i <= n; ++i) {
     bool file = false;
@@ -341,11 +339,11 @@ void TForm1::ftp_wszystkieClick() {
     }
     if (file && start < 0) start = i;
     if (!file && start >= 0) {
-      runs.select(model->index(start, 0), model->index(i - 1, model->columnCount() - 1));
+      runs.append(QItemSelectionRange(model->index(start, 0), model->index(i - 1, lastColumn)));
       start = -1;
     }
   }
-  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select);
 }
 
 // ---- Rename
@@ -439,7 +437,7 @@ void TForm1::openFetchedFile(bool reportFailure) {
         (pl ? QStringLiteral("Plik %1 może uruchomić program. Otworzyć go?")
             : QStringLiteral("The file %1 can run a program. Open it?"))
             .arg(pliki->fileName(row)),
-        kTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+        orb::kBoxTitle, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
     if (plat::terminated() || answer != plat::IDYES) return;
   }
   // Opened with its default program, never started itself.
@@ -495,7 +493,7 @@ void TForm1::komendaClick() {
 void TForm1::wlasciwosciClick() {
   if (!remoteCommandsIdle()) return;
   if (!FTP->Connected()) {
-    notConnectedBox(this, QStringLiteral("You are not connect for anymore FTP server"));
+    notConnectedBox(this, orb::NotConnected::ForAnymore);
     return;
   }
   const orb::ListingRow* row = remoteRow(firstSelectedRemoteRow());

@@ -14,14 +14,15 @@
 #include <optional>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Listing.h"
 #include "RemoteListView.h"
+#include "ReplyTexts.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("Orbeline - FTP");
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -40,8 +41,9 @@ void TForm1::bindRemoteList() {
   filtr2->setObjectName(QStringLiteral("filtr2"));
   filtr2->setText(QStringLiteral("*"));
   filtr2->setToolTip(QStringLiteral("Filtruj pliki na FTP wg maski"));
-  title->insertWidget(0, filtr2);
-  title->insertWidget(0, Cofnij);
+  // After the caption's room, which opens the title bar.
+  title->insertWidget(1, filtr2);
+  title->insertWidget(1, Cofnij);
   connect(Cofnij, &QToolButton::clicked, this, &TForm1::CofnijClick);
   connect(filtr2, &QToolButton::clicked, this, &TForm1::filtr2Click);
   createRemoteCommandButtons(title);
@@ -180,46 +182,28 @@ bool TForm1::ChageDirBytes(const std::string& dir) {
     };
     if (code == QLatin1String("225")) {
       disconnectIfConnected();
-      plat::dialogs().messageBox(this,
-                                 pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane na życzenie użytkownika")
-                                    : QStringLiteral("The connect from FTP server break by User"),
-                                 kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::BrokenByUser, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONSTOP);
     } else if (code == QLatin1String("421")) {
       disconnectIfConnected();
-      plat::dialogs().messageBox(
-          this,
-          pl ? QStringLiteral("Połączenie z serwerem FTP zostało przerwane (Upłynął maksymalny limit czasu: 30 sekund)")
-             : QStringLiteral("The connect from FTP server break (TimeOut: 30 seconds)"),
-          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TimedOut, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONEXCLAMATION);
     } else if (code == QLatin1String("530")) {
-      plat::dialogs().messageBox(
-          this,
-          pl ? QStringLiteral("Serwer nie przyznał ci prawa wejścia. Prawdopodobnie serwer nie jest udostępniony lub "
-                              "administrator zablokował dostęp")
-             : QStringLiteral("You have not rights enter. Server not shared or The Admin lock server now"),
-          kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoEntry, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONSTOP);
     } else if (code == QLatin1String("553")) {
-      plat::dialogs().messageBox(this,
-                                 pl ? QStringLiteral("Nie masz wystarczających praw otwarcia..., wejścia...")
-                                    : QStringLiteral("You have not rights open..., enter... Permission denied"),
-                                 kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::NoRights, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONEXCLAMATION);
       if (plat::terminated()) return false;
       disconnectIfConnected();
     } else if (code == QLatin1String("451")) {
-      plat::dialogs().messageBox(
-          this,
-          pl ? QStringLiteral("Prawdopodobnie przerwano ściąganie plików, więc zostałeś rozłączony przez serwer FTP "
-                              "(Komenda: ABORT)")
-             : QStringLiteral("I thing, you break dowland files, then you was disconnect from FTP server (Commend: "
-                              "ABORT)"),
-          kTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::TransferAborted, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONEXCLAMATION);
       if (plat::terminated()) return false;
       disconnectIfConnected();
     } else {
-      plat::dialogs().messageBox(this,
-                                 pl ? QStringLiteral("Nieznany błąd ze strony serwera FTP. Zostaniesz rozłączony ")
-                                    : QStringLiteral("Unknow error form FTP server. You will be disconnect"),
-                                 kTitle, plat::MB_OK | plat::MB_ICONSTOP);
+      plat::dialogs().messageBox(this, orb::replyText(orb::ReplyText::UnknownError, pl), orb::kBoxTitle,
+                                 plat::MB_OK | plat::MB_ICONSTOP);
     }
     if (plat::terminated()) return false;
     deferredReset();
@@ -290,10 +274,7 @@ void TForm1::l3ColumnClick(int) {
 void TForm1::filtr2Click() {
   const bool pl = polish();
   if (!FTP->Connected()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie jesteś połączony z żadnym serwerem FTP")
-                                  : QStringLiteral("You are not connect from anymore FTP server"),
-                               plat::DlgType::Information, plat::mbOK);
+    orb::notConnectedBox(this, pl);
     return;
   }
   OptionalWait wait(std::in_place);

@@ -6,58 +6,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "App.h"
+#include "Colors.h"
 #include "Dialogs.h"
 #include "Listing.h"
 #include "RemoteListView.h"
 #include "WidgetBuilders.h"
+#include "FileTypes.h"
 #include "Form1.h"
+#include "WindowDrag.h"
 
 TForm11* Form11 = nullptr;
 
 namespace {
-
-struct FileType {
-  const char* extensions[4];
-  const char* polish;
-  const char* english;
-};
-
-const FileType kFileTypes[] = {
-    {{".jpg", ".gif", ".img", ".bmp"}, "Plik graficzny", "Graphic file"},
-    {{".htm", nullptr, nullptr}, "Plik strony HTML", "HTML file"},
-    {{".zip", ".rar", nullptr}, "Plik skompresowany", "Archive file (compression)"},
-    {{".exe", nullptr, nullptr}, "Plik wykonywalny", "Executable file"},
-    {{".xml", nullptr, nullptr}, "Skrypt XML", "XML file script"},
-    {{".php", nullptr, nullptr}, "Skrypt PHP", "PHP file script"},
-    {{".txt", nullptr, nullptr}, "Plik tekstowy", "Text file"},
-    {{".msg", nullptr, nullptr}, "Plik wiadomości", "Message file"},
-    {{".eml", nullptr, nullptr}, "Plik poczty e-mail", "e-mail file"},
-    {{".pdf", nullptr, nullptr}, "Plik Acrobat rider", "Acrobat rider file"},
-    {{".avi", ".mpg", nullptr}, "Plik filmowy", "Films file"},
-    {{".dwg", ".dxf", nullptr}, "Plik AutoCAD", "AutoCAD file"},
-    {{".max", nullptr, nullptr}, "Plik 3D Studio MAX", "3D Studio MAX file"},
-    {{".swf", ".fla", nullptr}, "Plik banerów WWW Macromedia Flash", "Macromedia Flash banner WWW file"},
-    {{".tar", ".bz2", ".tgz"}, "Plik systemu operacyjnego Unix lub Linux", "Unix or Linux file"},
-    {{".rpm", nullptr, nullptr}, "Skompresowany plik systemu Unix/Linux", "Archive file Unix/Linux (compression)"},
-    {{".doc", ".rtf", nullptr}, "Plik MS Word", "MS Word file"},
-    {{".xls", nullptr, nullptr}, "Plik MS Excel", "MS Excel file"},
-    {{".dll", ".ocx", nullptr}, "Plik biblioteki", "Library file"},
-    {{".dat", nullptr, nullptr}, "Plik danych", "Data file"},
-};
-
-QString asciiLower(QString s) {
-  for (QChar& c : s)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-  return s;
-}
 
 bool englishTexts() { return orb::dialogsInEnglish(); }
 
@@ -66,11 +32,7 @@ QString loadingTitle(bool english) { return english ? QStringLiteral("Please wai
 }  // namespace
 
 QString orb::fileTypeText(const QString& name, bool polish) {
-  const QString ext = asciiLower(name.right(4));
-  for (const FileType& t : kFileTypes)
-    for (const char* e : t.extensions)
-      if (e && ext == QLatin1String(e)) return QString::fromUtf8(polish ? t.polish : t.english);
-  return polish ? QStringLiteral("Brak danych") : QStringLiteral("No data");
+  return fileTypeText(name, polish, FileTypeList::Remote);
 }
 
 TForm11::TForm11(QWidget* owner)
@@ -83,7 +45,7 @@ TForm11::TForm11(QWidget* owner)
   panel2->setAlignment(Qt::AlignCenter);
   panel2->setAutoFillBackground(true);
   QPalette title = panel2->palette();
-  title.setColor(QPalette::Window, palette().color(QPalette::Highlight));
+  title.setColor(QPalette::Window, readableBackground(palette().color(QPalette::Highlight), Qt::white, kDesignHighlight));
   title.setColor(QPalette::WindowText, Qt::white);
   panel2->setPalette(title);
   panel2->setMinimumHeight(22);
@@ -101,6 +63,7 @@ TForm11::TForm11(QWidget* owner)
     value->setAutoFillBackground(true);
     QPalette cream = value->palette();
     cream.setColor(QPalette::Window, QColor(0xff, 0xfb, 0xf0));
+    cream.setColor(QPalette::WindowText, Qt::black);
     value->setPalette(cream);
     value->setMinimumWidth(260);
     grid->addWidget(label, row, 0);
@@ -141,6 +104,9 @@ TForm11::TForm11(QWidget* owner)
   column->addLayout(buttons);
   connect(Button1, &QPushButton::clicked, this, &TForm11::Button1Click);
   setTexts(false);
+  // Dragged from the background and the labels (they pass the press on); buttons and check boxes
+  // keep theirs.
+  plat::dragFromAnywhere(this);
   Form11 = this;
 }
 
@@ -162,6 +128,8 @@ void TForm11::setTexts(bool english) {
   for (QCheckBox* w : {w_w, g_w, o_w}) w->setText(english ? QStringLiteral("Write") : QStringLiteral("Zapisywanie"));
   for (QCheckBox* x : {W_e, g_e, o_e})
     x->setText(english ? QStringLiteral("Execute/List") : QStringLiteral("Wykonywanie"));
+  // Each set of three boxes is read under the title of its own group, not the outer one.
+  for (QGroupBox* g : {wlasciciel, grupa, inni}) g->setAccessibleName(g->title());
 }
 
 void TForm11::showEvent(QShowEvent* e) {
@@ -226,22 +194,3 @@ void TForm11::Button1Click() {
 }
 
 void TForm11::reject() { Button1Click(); }
-
-// Dragged from the background and the labels (they pass the press on); buttons, check boxes and
-// group boxes keep theirs.
-void TForm11::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
-  if (windowHandle() && windowHandle()->startSystemMove()) return;
-  dragging_ = true;
-  dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void TForm11::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) move(e->globalPosition().toPoint() - dragOffset_);
-  else QDialog::mouseMoveEvent(e);
-}
-
-void TForm11::mouseReleaseEvent(QMouseEvent* e) {
-  dragging_ = false;
-  QDialog::mouseReleaseEvent(e);
-}

@@ -3,7 +3,6 @@
 // name's extension, and the nine permission boxes of its listing line. Frameless and on top;
 // dragged by any point that is not a button, a check box or a group box.
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 #include <string>
 
@@ -42,13 +41,8 @@ class TForm11 : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;  // Esc
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   void setTexts(bool english);
-  bool dragging_ = false;
-  QPoint dragOffset_;
 };
 extern TForm11* Form11;

@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include "AbortWatch.h"
 #include "App.h"
@@ -37,6 +40,33 @@ QString asciiUpper(QString s) {
 
 const QString kLogIndent(19, QLatin1Char(' '));
 
+// Runs the resumption once the main window stands on the screen: at its first expose (its
+// contents are painted then), not before. One waits per window; it goes when done.
+class ResumeWhenPainted : public QObject {
+ public:
+  static constexpr const char* kName = "resumeWhenPainted";
+
+  ResumeWhenPainted(TForm1* form, std::function<void()> run) : QObject(form), form_(form), run_(std::move(run)) {
+    setObjectName(QString::fromLatin1(kName));
+    form->windowHandle()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Expose && watched == form_->windowHandle() && form_->windowHandle()->isExposed()) {
+      watched->removeEventFilter(this);
+      // After the expose has been painted, and outside its handling.
+      QTimer::singleShot(0, form_, run_);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  TForm1* form_;
+  std::function<void()> run_;
+};
+
 }  // namespace
 
 void TForm1::FormShow() {
@@ -46,8 +76,12 @@ void TForm1::FormShow() {
     return;
   }
   if (settings[orb::resume_after_break] != 1 || !QFileInfo::exists(recordPath())) return;
-  // The first show comes before the event loop runs: the reconnect waits for it.
-  QTimer::singleShot(0, this, [this] { resumeAtShow(); });
+  // The first show comes before the window is on the screen: the reconnect waits for it.
+  if (findChild<QObject*>(QString::fromLatin1(ResumeWhenPainted::kName), Qt::FindDirectChildrenOnly)) return;
+  if (windowHandle() && windowHandle()->isExposed())
+    QTimer::singleShot(0, this, [this] { resumeAtShow(); });
+  else if (windowHandle())
+    new ResumeWhenPainted(this, [this] { resumeAtShow(); });
 }
 
 void TForm1::resumeAtShow() {
@@ -60,6 +94,7 @@ void TForm1::resumeAtShow() {
     memo1->addLineSelected(why);
     return;
   }
+  repaint();
   if (Form20) Form20->ShowNotice();
   Laczenie_blad();
   if (plat::terminated()) return;
@@ -95,7 +130,7 @@ void TForm1::Laczenie_blad() {
   FTpServer->setText(record->host);
   UserID->setText(record->user);
   Password2->setText(record->password);
-  if (record->port > 0) edit_port->setText(QString::number(record->port));
+  if (record->port) edit_port->setText(QString::number(*record->port));
   // The directory goes back as the bytes the server sent: the change after login maps the
   // edit's text to them.
   current_remote_dir_ = record->remoteDir;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "App.h"
+#include "Colors.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Form1.h"
@@ -42,9 +43,8 @@ TForm20::TForm20(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
-  QPalette pal = Panel1->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Midlight));
-  Panel1->setPalette(pal);
+  // The design's light 3-D colour with black text, whatever the desktop's palette.
+  fixTextAndBackground(Panel1, kDesignText, kDesignLight3D);
   Panel1->setAutoFillBackground(true);
   outer->addWidget(Panel1);
 

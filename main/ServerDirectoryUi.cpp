@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,10 +24,11 @@
 #include "ServerDirectory.h"
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
+#include "Version.h"
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kAppTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 const QString kRemoveTitlePl = QStringLiteral("Orbeline - Usunięcie");
 const QString kRemoveTitleEn = QStringLiteral("Orbeline - Removing");
 
@@ -71,6 +74,36 @@ class ServerListMouse : public QObject {
   bool leftPressed_ = false;
 };
 
+// The keyboard on the server list: a row made current by a key is taken as a click takes it, and
+// Enter on a row connects as a double click does.
+class ServerListKeys : public QObject {
+ public:
+  ServerListKeys(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
+    connect(form->ftp_lista, &QTreeWidget::itemSelectionChanged, this, [this] {
+      if (keyMoving_ && !form_->ftp_lista->selectedItems().isEmpty()) form_->ftp_listaClick();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && form_->ftp_lista->currentItem() &&
+        form_->ftp_lista->currentItem()->isSelected()) {
+      form_->pol2Click();
+      return true;
+    }
+    // The move happens while the list handles the key; the mark lasts until then.
+    keyMoving_ = true;
+    QMetaObject::invokeMethod(this, [this] { keyMoving_ = false; }, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  TForm1* form_;
+  bool keyMoving_ = false;
+};
+
 void enableItem(TForm1* form, const char* name, bool on) {
   if (QAction* a = form->menuItem(QString::fromLatin1(name))) a->setEnabled(on);
 }
@@ -112,6 +145,7 @@ void TForm1::bindServerDirectory() {
   connect(ftp_lista->header(), &QHeaderView::sectionClicked, this, &TForm1::ftp_listaColumnClick);
   ftp_lista->viewport()->installEventFilter(new ServerListMouse(this, ftp_lista));
   connect(ftp_lista, &QTreeWidget::itemDoubleClicked, this, [this] { pol2Click(); });
+  ftp_lista->installEventFilter(new ServerListKeys(this, ftp_lista));
 }
 
 // ---- Drawing the list
@@ -217,6 +251,13 @@ void TForm1::openCategoryCommand(int index) {
   tickCategoryItem(index);
   for (const char* n : {"nowy2", "Edycjadanychserwera1", "Usun1", "usun_all"}) enableItem(this, n, true);
   Statusy();
+}
+
+void TForm1::showOpenedCategory() {
+  const int shown = server_list.shownCategory();
+  if (shown < 0 || shown >= orb::kCategoryCount) return;
+  StatusBar1->setPanelText(2, orb::openedCategoryText(shown));
+  tickCategoryItem(shown);
 }
 
 void TForm1::PanstwaClick() { openCategoryCommand(0); }

@@ -19,8 +19,10 @@
 
 #include <algorithm>
 
+#include "AccessibleSecrets.h"
 #include "App.h"
 #include "AppDialogs.h"
+#include "Boxes.h"
 #include "Colors.h"
 #include "DialogHelpers.h"
 #include "Dialogs.h"
@@ -90,6 +92,7 @@ bool fitsEntryField(const QString& text) {
 void loadCategoryList(int category) {
   TForm1* f = Form1;
   if (!f) return;
+  const int before = f->server_list.shownCategory();
   using Loader = void (TForm1::*)();
   static constexpr Loader loaders[] = {&TForm1::zaladuj_P,  &TForm1::zaladuj_M,  &TForm1::zaladuj_S,
                                        &TForm1::zaladuj_Pr, &TForm1::zaladuj_Mu, &TForm1::zaladuj_U,
@@ -98,11 +101,13 @@ void loadCategoryList(int category) {
     (f->*loaders[category])();
   else if (category == orb::kAllServers)
     Form18 ? Form18->Button1Click() : f->loadAllServers();
+  // A saved entry may bring another category into the list: the texts follow it.
+  if (f->server_list.shownCategory() != before) f->showOpenedCategory();
 }
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline - FTP");
+using orb::kBoxTitle;
 
 struct Caption {
   const char* name;
@@ -196,6 +201,13 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
   buttons->addWidget(Anuluj);
   column->addLayout(buttons);
   column->setSizeConstraint(QLayout::SetFixedSize);
+  // Each field is read under the label above or beside it.
+  Label2->setBuddy(nazwa);
+  Label3->setBuddy(adres);
+  Label4->setBuddy(uzytkownik);
+  Label5->setBuddy(haslo);
+  portLabel_->setBuddy(port);
+  lbl_kat->setBuddy(cmb_kat);
 
   // Bound to toggled: the handler runs also when code changes the box.
   connect(anonimowy, &QCheckBox::toggled, this, [this] { anonimowyClick(); });
@@ -329,6 +341,9 @@ TForm6::TForm6(QWidget* owner) : TServerEntryDialog(owner, false) {
   check_ftp = dlg::named(new QCheckBox(GroupBox1), "check_ftp");
   check_ftp->setChecked(true);
   static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(check_ftp, 2, 0);
+  // The box stands with the other options, before the category and the buttons.
+  setTabOrder(zapisz_h, check_ftp);
+  setTabOrder(check_ftp, port);
   lbl_port->hide();
   port->hide();
   Label5->setText(QString::fromUtf8(kCreate[1].polish));
@@ -416,8 +431,9 @@ TForm4::TForm4(QWidget* owner) : TServerEntryDialog(owner, true) {
   setObjectName(QStringLiteral("Form4"));
   Zapisz_h = dlg::named(savePassword_, "Zapisz_h");
   Lbl_port = dlg::named(portLabel_, "Lbl_port");
-  ListBox2 = dlg::named(new QListWidget(this), "ListBox2");
-  lista2 = dlg::named(new QListWidget(this), "lista2");
+  // Raw entry lines, saved passwords in them.
+  ListBox2 = dlg::named(new plat::SecretListWidget(this), "ListBox2");
+  lista2 = dlg::named(new plat::SecretListWidget(this), "lista2");
   wybrany = dlg::named(new QLineEdit(this), "wybrany");
   for (QWidget* w : std::initializer_list<QWidget*>{ListBox2, lista2, wybrany}) w->hide();
   Label5->setText(QString::fromUtf8(kEdit[1].polish));

@@ -1,6 +1,7 @@
 // The search bar of the server list: a whole-name search on Enter and an incremental search as
 // the user types; and the print-out of the server list.
 #include <QAction>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <algorithm>
+
 
 #include "App.h"
 #include "CommonDialogs.h"
@@ -34,6 +38,28 @@ class SearchKeys : public QObject {
   TForm1* form_;
 };
 
+// The open search bar: the title row keeps the closed bar's height at the top, and the search
+// edit fills the row under it.
+class SearchBarRows : public QObject {
+ public:
+  SearchBarRows(QWidget* bar, QWidget* edit, int titleHeight) : QObject(bar), bar_(bar), edit_(edit), title_(titleHeight) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == bar_ && e->type() == QEvent::Resize) {
+      const int below = std::max(0, bar_->height() - title_);
+      bar_->setContentsMargins(0, 0, 0, below);
+      edit_->setGeometry(2, title_ + 1, std::max(0, bar_->width() - 4), std::max(0, below - 3));
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QWidget* bar_;
+  QWidget* edit_;
+  int title_;
+};
+
 // The first `n` characters of `name` equal `text`, letters a to z compared without case.
 bool beginsWith(const QString& name, const QString& text, int n) {
   const QString head = name.left(std::max(n, 0));
@@ -47,6 +73,7 @@ bool beginsWith(const QString& name, const QString& text, int n) {
 }  // namespace
 
 void TForm1::bindServerSearch() {
+  Panel5->installEventFilter(new SearchBarRows(Panel5, szukaj, kSearchBarClosed));
   setControlHeight(Panel5, kSearchBarClosed);
   szukaj->setMinimumWidth(160);
   szukaj->installEventFilter(new SearchKeys(this, szukaj));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "AppDialogs.h"
 #include "Form1.h"
@@ -137,6 +138,7 @@ void TForm1::Odczyt_danych() {
       break;
   }
   settings = file.values;
+  colours_given = true;
 
   setWindowState(settings[orb::start_maximized] == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
   pasywny->setChecked(settings[orb::passive_mode] == 1);
@@ -159,7 +161,7 @@ void TForm1::Odczyt_danych() {
     plat::dialogs().messageBox(this,
                                polish() ? QStringLiteral("Brak na dysku katalogu domyślnego")
                                         : QStringLiteral("Not found default directory"),
-                               QStringLiteral("Orbeline - FTP"), plat::MB_OK | plat::MB_ICONEXCLAMATION);
+                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
     if (plat::terminated()) return;
     katalog->setDirectory(QStringLiteral("/"));
   }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,26 +21,30 @@
 
 #include <sodium.h>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AppDialogs.h"
 #include "Choosers.h"
+#include "FocusFrame.h"
 #include "FolderPicker.h"
 #include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "Named.h"
 #include "Protect.h"
 #include "Restart.h"
 #include "ServerDirectory.h"
 #include "Settings.h"
 #include "NativeNames.h"
 #include "TextFile.h"
+#include "Version.h"
 
 TUstawienia* Ustawienia = nullptr;
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Orbeline 2.5.5");
+const QString kBoxTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
 constexpr char kResumeFileName[] = "error.dat";
 
 struct Caption {
@@ -83,6 +88,16 @@ const Caption kCaptions[] = {
     {"kreator", "Przed uruchomieniem, pytaj którą kategorię chcę wybrać", "Before run, ask whos opened category"},
 };
 
+// What a screen reader calls the controls whose caption alone does not say what they do.
+const plat::AccessibleText kNames[] = {
+    {"zmiana_okno", "Zmień kolor kontrolek", "Change color of controls"},
+    {"zmiana_text", "Zmień kolor tekstu", "Change color of text"},
+    {"lbl_edit", "Kolor kontrolek", "Color of controls"},
+    {"lbl_text", "Kolor tekstu", "Color of text"},
+    {"grupa_jezyk", "Język programu", "Program language"},
+    {"PageControl1", "Strony ustawień", "Option pages"},
+};
+
 // Pages: objectName, Polish, English.
 const Caption kPages[] = {
     {"Uruchomienie", "Uruchomienie", "Run program"}, {"FTP5", "FTP", "FTP"},
@@ -90,15 +105,21 @@ const Caption kPages[] = {
     {"TabSheet1", "Inne", "Other"},                  {"TabSheet2", "Kategorie", "Category"},
 };
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
+
+// A group that draws nothing: it only gives the controls in it a common name.
+class NameGroup : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
 
 QPushButton* flatButton(QWidget* parent, const char* name) {
   auto* b = named(new QPushButton(parent), name);
   b->setFlat(true);
+  plat::showFocusFrame(b);
   return b;
 }
 
@@ -139,6 +160,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     r_max2 = named(new QRadioButton(Uruchomienie), "r_max2");
     r_n2 = named(new QRadioButton(Uruchomienie), "r_n2");
     r_n2->setChecked(true);
+    Label1->setBuddy(lokalizacja);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, lokalizacja, zmien_katalog, r_max2, r_n2})
       box->addWidget(w);
     box->addStretch(1);
@@ -161,13 +183,17 @@ TUstawienia::TUstawienia(QWidget* owner)
   // Page 2: language
   Jazyk5 = named(new QWidget(PageControl1), "Jazyk5");
   {
-    auto* box = new QVBoxLayout(Jazyk5);
-    r_polski2 = named(new QRadioButton(Jazyk5), "r_polski2");
-    r_angielski2 = named(new QRadioButton(Jazyk5), "r_angielski2");
+    auto* page = new QVBoxLayout(Jazyk5);
+    auto* group = named(new NameGroup(Jazyk5), "grupa_jezyk");
+    auto* box = new QVBoxLayout(group);
+    box->setContentsMargins(0, 0, 0, 0);
+    r_polski2 = named(new QRadioButton(group), "r_polski2");
+    r_angielski2 = named(new QRadioButton(group), "r_angielski2");
     r_polski2->setChecked(true);
     box->addWidget(r_polski2);
     box->addWidget(r_angielski2);
-    box->addStretch(1);
+    page->addWidget(group);
+    page->addStretch(1);
   }
   // Page 3: colours
   wyglad = named(new QWidget(PageControl1), "wyglad");
@@ -206,6 +232,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     haslo = named(new QLineEdit(TabSheet1), "haslo");
     haslo->setEchoMode(QLineEdit::Password);
     haslo->setEnabled(false);
+    lbl_haslo->setBuddy(haslo);
     usun_haslo = named(new QPushButton(TabSheet1), "usun_haslo");
     usun_haslo->setEnabled(false);
     domyslne = flatButton(TabSheet1, "domyslne");
@@ -228,9 +255,7 @@ TUstawienia::TUstawienia(QWidget* owner)
     QFont bold = lbl_kat2->font();
     bold.setBold(true);
     lbl_kat2->setFont(bold);
-    QPalette navy = lbl_kat2->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lbl_kat2->setPalette(navy);
+    fixLabelColour(lbl_kat2, QColor(0, 0, 128));
     lista = named(new QListWidget(TabSheet2), "lista");
     for (int i = 0; i <= orb::kAllServers; ++i) lista->addItem(orb::categoryName(i));
     kreator = named(new QCheckBox(TabSheet2), "kreator");
@@ -295,6 +320,9 @@ void TUstawienia::setCaptions(bool english) {
   }
   for (int i = 0; i < PageControl1->count(); ++i)
     PageControl1->setTabText(i, QString::fromUtf8(english ? kPages[i].english : kPages[i].polish));
+  plat::setAccessibleNames(this, kNames, english);
+  // The category list is read under the line above it.
+  lista->setAccessibleName(Label3->text());
 }
 
 // ---- Colours
@@ -404,8 +432,7 @@ void TUstawienia::Odczyt_danych() {
 void TUstawienia::FormActivate() {
   Odczyt_danych();
   if (plat::terminated() || !Form1) return;
-  for (QWidget* w : std::initializer_list<QWidget*>{haslo, lokalizacja, lista})
-    applyControlColours(w, Form1->settings[orb::control_colour], Form1->settings[orb::text_colour]);
+  for (QWidget* w : std::initializer_list<QWidget*>{haslo, lokalizacja, lista}) Form1->applySettingsColours(w);
   setCaptions(Form1->settings[orb::language] == 0);
 }
 
@@ -624,6 +651,7 @@ void TUstawienia::ZastosujClick() {
       f->settings[orb::language] = polish ? 1 : 0;
       if (control) f->settings[orb::control_colour] = *control;
       if (text) f->settings[orb::text_colour] = *text;
+      if (control || text) f->colours_given = true;
       f->settings[orb::servers_only_layout] = r_okno3->isChecked() ? 1 : 0;
       if (!polish) f->jezyk_ang();
       reloadStartCategory(StartCategory);

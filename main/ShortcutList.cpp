@@ -11,8 +11,15 @@
 #include <QVBoxLayout>
 
 #include "App.h"
+#include "AccessibleNames.h"
 #include "DialogHelpers.h"
 #include "HelpCommands.h"
+
+namespace {
+
+const plat::AccessibleText kNames[] = {{"ListBox1", "Lista skrótów klawiszowych", "ShortCut list"}};
+
+}  // namespace
 
 const QStringList& TSkroty::lines() {
   static const QStringList kLines = {
@@ -73,6 +80,7 @@ void TSkroty::FormActivate() {
   const bool en = dlg::english();
   setWindowTitle(en ? QStringLiteral("ShortCut") : QStringLiteral("Skróty klawiszowe"));
   Pomoc->setText(en ? QStringLiteral("Help") : QStringLiteral("Pomoc"));
+  plat::setAccessibleNames(this, kNames, en);
 }
 
 void TSkroty::OKClick() { accept(); }

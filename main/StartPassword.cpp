@@ -17,13 +17,14 @@
 #include "Protect.h"
 #include "Settings.h"
 #include "TextFile.h"
+#include "Version.h"
 
 TForm14* Form14 = nullptr;
 
 TForm14::TForm14(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Form14"));
   setModal(true);
-  Label1 = dlg::named(new QLabel(QStringLiteral("Orbeline 2.5.5"), this), "Label1");
+  Label1 = dlg::named(new QLabel(QStringLiteral("Orbeline " ORBELINE_VERSION), this), "Label1");
   dlg::setBold(Label1);
   dlg::setTextColour(Label1, dlg::kNavy);
   QFont big = Label1->font();

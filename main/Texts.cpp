@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "Controls.h"
+#include "Version.h"
 
 namespace {
 
 using T = TextEntry;
 
 const std::vector<TextEntry> kTexts = {
-    {"Form1", T::Window, nullptr, 0, false, nullptr, "Orbeline 2.5.5 - Klient FTP", "Orbeline 2.5.5 - FTP Client"},
+    {"Form1", T::Window, nullptr, 0, false, nullptr, "Orbeline " ORBELINE_VERSION " - Klient FTP", "Orbeline " ORBELINE_VERSION " - FTP Client"},
     {"pol2", T::Caption, nullptr, 0, false, nullptr, "Połącz", "Connect"},
     {"roz2", T::Caption, nullptr, 0, false, nullptr, "Rozłącz", "Disconnect"},
     {"Ustawienia2", T::Caption, nullptr, 0, false, nullptr, "Ustawienia", "Options"},
@@ -39,6 +40,15 @@ const std::vector<TextEntry> kTexts = {
     {"ftp_lista", T::Column, nullptr, 2, false, nullptr, "Hasło zapisane", "Save password"},
     {"l3", T::Column, nullptr, 0, false, nullptr, "Zasoby serwera FTP", "FTP directory list"},
     {"l3", T::Column, nullptr, 1, false, nullptr, "Atrybuty", "Attribute"},
+    // What a screen reader calls the controls that have no label of their own.
+    {"katalog", T::Name, nullptr, 0, false, nullptr, "Katalogi lokalne", "Local directories"},
+    {"dysk", T::Name, nullptr, 0, false, nullptr, "Dysk", "Drive"},
+    {"pliki", T::Name, nullptr, 0, false, nullptr, "Pliki lokalne", "Local files"},
+    {"szukaj", T::Name, nullptr, 0, false, nullptr, "Szukaj serwera", "Search server"},
+    {"ftp_lista", T::Name, nullptr, 0, false, nullptr, "Lista serwerów FTP", "FTP server list"},
+    {"l3", T::Name, nullptr, 0, false, nullptr, "Zasoby serwera FTP", "FTP directory list"},
+    {"memo1", T::Name, nullptr, 0, false, nullptr, "Lista logów", "Logs list"},
+    {"CButton", T::Name, nullptr, 0, false, nullptr, "Ukryj w zasobniku", "Hide in tray"},
     {"statystyka", T::Hint, nullptr, 0, false, nullptr, "Otwórz stronę WWW / Wyślij e-mail", "Open WWW page / Sent e-mail"},
     // menu_servery
     {"Polacz1", T::MenuItem, "menu_servery", 0, false, "Połącz do serwera FTP", "Połącz do serwera FTP  [F5]", "Connect to FTP server  [F5]"},
@@ -159,6 +169,9 @@ void setText(QWidget* window, const TextEntry& e, const QString& text) {
       return;
     case T::Hint:
       if (auto* w = window->findChild<QWidget*>(name)) w->setToolTip(text);
+      return;
+    case T::Name:
+      if (auto* w = window->findChild<QWidget*>(name)) w->setAccessibleName(text);
       return;
     case T::Caption:
       break;

@@ -10,7 +10,7 @@ class QWidget;
 enum class TextSet { Design, Polish, English };
 
 struct TextEntry {
-  enum Target { Window, Caption, Hint, Column, MenuItem };
+  enum Target { Window, Caption, Hint, Column, MenuItem, Name };  // Name: the accessible name
   const char* name;    // objectName of the control or menu item
   Target target;
   const char* parent;  // menu items: the popup menu or submenu that holds the item

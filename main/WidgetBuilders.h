@@ -2,6 +2,8 @@
 // Small pieces the session dialogs are built from.
 #include <QString>
 
+#include "Named.h"
+
 class QAction;
 class QMenu;
 class QTextEdit;
@@ -12,11 +14,7 @@ class QToolButton;
 namespace orb {
 
 // The widget with its objectName set.
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 // Dialog captions are English exactly when the main window's language is 0.
 bool dialogsInEnglish();

@@ -41,13 +41,20 @@ void TForm1::FTPWorkBegin(TIdComponent*, TWorkMode mode, std::int64_t workCountM
   work_shown_ = false;
   work_pending_ = false;
   // A download announces nothing: the size the batch asked for before retrieving.
-  if (Form13) Form13->Progressbar1->setMax(workCountMax > 0 ? workCountMax : expected_size);
+  if (!Form13) return;
+  Form13->Progressbar1->setMax(workCountMax > 0 ? workCountMax : expected_size);
+  // Each figure starts with its transfer, and the window shows the file the batch has just named.
+  Form13->Progressbar1->setPosition(0);
+  Form13->sped->setText(speedPrefix(mode, englishTexts(*this)) + speedText(0));
+  Form13->lbl_ilosc->setText(QString::number(transferred_kb) + QStringLiteral(" KB"));
+  if (Form13->isVisible()) Form13->repaint();
 }
 
 void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
   work_mode_ = mode;
   work_count_ = workCount;
-  if (batch_count > 0 && !buffer_mode) transferred_kb = (workCount + transferred_kb) / 1024;
+  // Every batch's window counts its kilobytes (the queue and the re-download at start too).
+  if (progress_batch_ || (batch_count > 0 && !buffer_mode)) transferred_kb = (workCount + transferred_kb) / 1024;
   const std::int64_t now = plat::clock().nowMs();
   if (work_shown_ && now - work_refreshed_at_ < kProgressRefreshMs) {
     work_pending_ = true;

@@ -41,13 +41,15 @@ void TIdLogDebug::Receive(const std::string& data) {
     pending_.clear();
     return;
   }
+  // Only the new bytes are searched: a long line arriving in many chunks costs no rescans.
+  size_t from = pending_.size();
   pending_ += data;
   size_t start = 0;
   for (;;) {
-    size_t lf = pending_.find('\n', start);
+    size_t lf = pending_.find('\n', from);
     if (lf == std::string::npos) break;
     Log("Recv: " + ReplaceEol(pending_.substr(start, lf + 1 - start)));
-    start = lf + 1;
+    start = from = lf + 1;
   }
   pending_.erase(0, start);
 }

@@ -27,9 +27,25 @@ static EIdException fileError(const std::string& what, const std::string& path) 
 }
 
 TFileStream::TFileStream(const std::string& path, Mode mode) {
-  fd_ = mode == OpenRead ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
-                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd_ < 0) throw fileError(mode == OpenRead ? "Cannot open file" : "Cannot create file", path);
+  if (mode == OpenRead) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw fileError("Cannot open file", path);
+    return;
+  }
+  // Opened without blocking and checked before anything is written or truncated: a FIFO or a
+  // device under the name would block the first write, or never end.
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd_ < 0) throw fileError("Cannot create file", path);
+  struct stat st{};
+  const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  const int flags = regular ? ::fcntl(fd_, F_GETFL) : -1;
+  if (!regular || ::ftruncate(fd_, 0) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const EIdException e = regular ? fileError("Cannot create file", path)
+                                   : EIdException("Cannot create file \"" + path + "\": not a regular file");
+    ::close(fd_);
+    fd_ = -1;
+    throw e;
+  }
 }
 
 TFileStream::~TFileStream() {

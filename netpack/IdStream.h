@@ -35,7 +35,7 @@ class TFileStream : public TStream {
  public:
   enum Mode { OpenRead, Create };
   // OpenRead shares the file with other writers; Create truncates or creates it, never through
-  // a symbolic link.
+  // a symbolic link, and refuses anything but a regular file without blocking on it.
   TFileStream(const std::string& path, Mode mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;

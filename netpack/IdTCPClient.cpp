@@ -105,6 +105,9 @@ void TIdTCPClient::Connect() {
     bool& f;
     ~Reset() { f = false; }
   } reset{connecting_};
+  // Refused before anything happens: the port must not wrap into another one.
+  if (Port < 1 || Port > 65535)
+    throw EIdSocketError(EINVAL, "Socket Error # " + std::to_string(EINVAL) + "\nInvalid port: " + std::to_string(Port));
 
   std::string addr = Host;
   if (!IsDottedAddress(Host)) {

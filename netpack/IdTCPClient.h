@@ -11,7 +11,8 @@ class TIdTCPClient : public TIdTCPConnection {
   int Port = 0;
   std::string BoundIP;  // local address to bind to; empty: any
 
-  // Raises EIdAlreadyConnected when open; on failure the socket is closed before raising.
+  // Raises EIdAlreadyConnected when open; on failure the socket is closed before raising. A port
+  // outside 1..65535 raises EIdSocketError (EINVAL) before any lookup or status.
   virtual void Connect();
   // True while Connect resolves the name or waits for the TCP connect.
   bool Connecting() const { return connecting_; }

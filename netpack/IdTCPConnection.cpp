@@ -86,26 +86,30 @@ void TIdTCPConnection::WriteLn(const std::string& text) {
 bool TIdTCPConnection::FillBuffer() {
   auto s = socket_;
   if (!s || !s->open()) return false;
-  // Every slice re-reads the limits: a handler run by the idle hook may set one meanwhile.
+  // Every slice re-reads the limits: a handler run by the idle hook may set one meanwhile. The
+  // hook runs once a slice has passed since the read began or since its last call, also while
+  // data keeps arriving: a peer that never stops sending cannot starve it.
   for (;;) {
     if (!s->open()) return false;
-    int64_t slice = netpack::IdleSliceMs;
-    if (readDeadlineMs_ != 0 || abortDeadlineMs_ != 0) {
-      const int64_t now = nowMs();
-      if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= now) {
-        abortDeadlineMs_ = 0;
-        Disconnect();
-        throw EIdReadTimeout();
-      }
-      if (readDeadlineMs_ != 0 && readDeadlineMs_ <= now) throw EIdReadTimeout();
-      for (int64_t d : {readDeadlineMs_, abortDeadlineMs_})
-        if (d != 0) slice = std::min(slice, d - now);
+    int64_t now = nowMs();
+    if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= now) {
+      abortDeadlineMs_ = 0;
+      Disconnect();
+      throw EIdReadTimeout();
     }
+    if (readDeadlineMs_ != 0 && readDeadlineMs_ <= now) throw EIdReadTimeout();
+    if (now - lastIdleMs_ >= netpack::IdleSliceMs) {
+      lastIdleMs_ = now;
+      netpack::CallIdle();
+      continue;
+    }
+    int64_t slice = lastIdleMs_ + netpack::IdleSliceMs - now;
+    for (int64_t d : {readDeadlineMs_, abortDeadlineMs_})
+      if (d != 0) slice = std::min(slice, d - now);
     pollfd p{s->fd(), POLLIN, 0};
-    int r = ::poll(&p, 1, int(slice));
+    int r = ::poll(&p, 1, int(std::max<int64_t>(slice, 0)));
     if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
     if (r > 0) break;
-    netpack::CallIdle();
   }
   char buf[8192];
   size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
@@ -116,6 +120,12 @@ bool TIdTCPConnection::FillBuffer() {
   if (InterceptEnabled && Intercept && s == socket_) Intercept->Receive(chunk);
   return true;
 }
+
+TIdTCPConnection::ReadScope::ReadScope(TIdTCPConnection& c) : c_(c) {
+  if (c_.reading_++ == 0) c_.lastIdleMs_ = nowMs();
+}
+
+TIdTCPConnection::ReadScope::~ReadScope() { --c_.reading_; }
 
 void TIdTCPConnection::LimitReplyWaits(int ms) {
   const int64_t at = nowMs() + std::max(ms, 1);
@@ -128,6 +138,11 @@ void TIdTCPConnection::RaiseTooLarge(const char* what) {
 }
 
 std::string TIdTCPConnection::ReadLn() {
+  ReadScope scope(*this);
+  return readLine();
+}
+
+std::string TIdTCPConnection::readLine() {
   size_t scanned = 0;
   for (;;) {
     size_t lf = inbuf_.find('\n', scanned);
@@ -169,17 +184,22 @@ static bool sameCodeThenBlank(const std::string& line, const std::string& code) 
 }
 
 int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
+  ReadScope scope(*this);
   TIdReply reply;
   std::string line;
-  do {
-    line = IdTrim(ReadLn());
-  } while (line.empty());
+  // Blank lines before the reply count toward its line limit.
+  size_t blanks = 0;
+  for (;;) {
+    line = IdTrim(readLine());
+    if (!line.empty()) break;
+    if (++blanks >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
+  }
   reply.Lines.push_back(line);
   if (line.size() > 3 && line[3] == '-') {
     const std::string code = line.substr(0, 3);
     for (;;) {
-      if (reply.Lines.size() >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
-      line = IdTrim(ReadLn());
+      if (blanks + reply.Lines.size() >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
+      line = IdTrim(readLine());
       reply.Lines.push_back(line);
       if (sameCodeThenBlank(line, code)) break;
     }

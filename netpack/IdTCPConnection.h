@@ -48,7 +48,8 @@ class TIdTCPConnection : public TIdComponent {
   void WriteLn(const std::string& text);
   // Reads one line (up to LF, a CR before it dropped), untrimmed.
   std::string ReadLn();
-  // Reads one reply and checks its code against `allowed`; returns the code.
+  // Reads one reply and checks its code against `allowed`; returns the code. Blank lines before
+  // it count toward MaxReplyLines.
   int GetResponse(const TIdReplyCodes& allowed);
   // GetResponse with a time limit for the whole reply: raises EIdReadTimeout when it runs out
   // (the connection stays open; bytes that arrived stay buffered). Waits keep calling the idle hook.
@@ -80,6 +81,7 @@ class TIdTCPConnection : public TIdComponent {
   void Attach(netpack::SocketPtr socket, const std::string& peer);
   bool SocketOpen() const { return socket_ && socket_->open(); }
   // Reads more bytes into the line buffer; false when the peer closed or the socket was closed.
+  // Calls the idle hook at least every IdleSliceMs of the read, whatever arrives meanwhile.
   bool FillBuffer();
   // Called by Disconnect to abandon a connect or accept in progress.
   virtual void AbortPending() {}
@@ -91,6 +93,18 @@ class TIdTCPConnection : public TIdComponent {
 
  private:
   void RaiseTooLarge(const char* what);
+  std::string readLine();
+  // The outermost read of a nesting starts the idle clock.
+  class ReadScope {
+   public:
+    explicit ReadScope(TIdTCPConnection& c);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+   private:
+    TIdTCPConnection& c_;
+  };
 
   std::string inbuf_;
   std::string peerAddress_;
@@ -98,6 +112,8 @@ class TIdTCPConnection : public TIdComponent {
   bool disconnecting_ = false;
   int64_t readDeadlineMs_ = 0;   // monotonic ms; 0: reads wait without a limit
   int64_t abortDeadlineMs_ = 0;  // the same, set by LimitReplyWaits: running out disconnects
+  int64_t lastIdleMs_ = 0;       // monotonic ms of the read's start or its last idle call
+  int reading_ = 0;              // reads in progress (a hook may nest one)
 };
 
 // Removes every character up to and including the blank (code 32 and the control characters

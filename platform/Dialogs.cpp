@@ -1,9 +1,13 @@
 #include "Dialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -66,11 +70,7 @@ class QtDialogs final : public IDialogs {
 
   QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                    const QString& value) override {
-    QPointer<QInputDialog> dlg = new QInputDialog(ownerOr(owner));
-    dlg->setWindowTitle(caption);
-    dlg->setLabelText(prompt);
-    dlg->setInputMode(QInputDialog::TextInput);
-    dlg->setTextValue(value);
+    QPointer<QInputDialog> dlg = makeInputBox(ownerOr(owner), caption, prompt, value).release();
     const bool ok = dlg->exec() == QDialog::Accepted;
     if (!dlg) return value;
     const QString text = ok ? dlg->textValue() : value;
@@ -102,6 +102,24 @@ QString dlgTitle(DlgType type) {
     case DlgType::Custom: break;
   }
   return applicationTitle();
+}
+
+std::unique_ptr<QInputDialog> makeInputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                                           const QString& value) {
+  auto dlg = std::make_unique<QInputDialog>(owner);
+  dlg->setWindowTitle(caption);
+  dlg->setLabelText(prompt);
+  dlg->setInputMode(QInputDialog::TextInput);
+  dlg->setTextValue(value);
+  // The title bar holds the title beside its icon and buttons; window managers set it in bold.
+  QFont title = dlg->font();
+  title.setBold(true);
+  constexpr int kTitleBarRoom = 160;
+  const int need = QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom;
+  // The box takes its minimum from its layout: the edit carries the width.
+  if (auto* edit = dlg->findChild<QLineEdit*>()) edit->setMinimumWidth(need);
+  dlg->setMinimumWidth(need);
+  return dlg;
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text,

@@ -18,6 +18,8 @@ class TGauge : public QProgressBar {
   // Busy: the bar shows that work goes on without telling how far; range and position are kept.
   void setBusy(bool on);
   bool busy() const { return busy_; }
+  // How far the bar stands, 0 to 100.
+  int percent() const;
 
  private:
   void draw();

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Protect.h"
@@ -71,10 +72,12 @@ std::optional<DecodedHandoff> decodeHandoff(const QList<QByteArray>& lines, QStr
   d.passwordOpened = pw.ok();
   h.password = pw.password;
   h.user = line(3);
-  if (h.mode == SessionHandoff::Download)
+  if (h.mode == SessionHandoff::Download) {
     splitDirectorySpec(line(4), &h.localFolder, &h.remoteDirectory);
-  else
+    d.localFolderAbsolute = line(4).contains('*') && h.localFolder.startsWith('/');
+  } else {
     h.remoteDirectory = line(4);
+  }
   h.port = line(5);
   h.passive = line(6) == "1";
   if (lines.size() > 7) h.entries = lines.mid(7);
@@ -84,7 +87,18 @@ std::optional<DecodedHandoff> decodeHandoff(const QList<QByteArray>& lines, QStr
 QString claimHandoffFile(const QString& folder) {
   const QString path = folder + QLatin1Char('/') + QLatin1String(kHandoffFileName);
   const QString claimed = path + QLatin1Char('.') + QString::number(::getpid());
-  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(claimed).constData()) != 0) return {};
+  const QByteArray from = QFile::encodeName(path);
+  const QByteArray to = QFile::encodeName(claimed);
+  struct stat before {};
+  if (checkOwnFile(path) != OwnFile::Ok || ::lstat(from.constData(), &before) != 0) return {};
+  if (std::rename(from.constData(), to.constData()) != 0) return {};
+  // Swapped between the check and the rename: put back what was taken.
+  struct stat after {};
+  if (checkOwnFile(claimed) != OwnFile::Ok || ::lstat(to.constData(), &after) != 0 || after.st_dev != before.st_dev ||
+      after.st_ino != before.st_ino) {
+    if (::link(to.constData(), from.constData()) == 0) ::unlink(to.constData());
+    return {};
+  }
   return claimed;
 }
 

@@ -44,6 +44,8 @@ struct DecodedHandoff {
   // False when line 3 is protected but does not open under this user's key: the password is
   // then empty and must never be sent.
   bool passwordOpened = true;
+  // Download: line 5 names an absolute local folder before its "*".
+  bool localFolderAbsolute = false;
 };
 
 // Reads the lines back. Lines the file lacks read as empty values. Fails, with the conversion
@@ -55,8 +57,9 @@ QByteArray downloadDirectorySpec(const QByteArray& localFolder, const QByteArray
 void splitDirectorySpec(const QByteArray& spec, QByteArray* localFolder, QByteArray* remoteDirectory);
 
 // Takes the hand-off file of `folder` for this process alone: renames it to
-// ftp_n_s.dat.<pid> and returns that path; empty when there is none to take. A later hand-off
-// may then write ftp_n_s.dat anew.
+// ftp_n_s.dat.<pid> and returns that path; empty when there is none to take. Only a regular
+// file of this user that nobody else may write is taken (not a link); anything else is left
+// as it is. A later hand-off may then write ftp_n_s.dat anew.
 QString claimHandoffFile(const QString& folder);
 
 }  // namespace plat

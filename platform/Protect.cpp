@@ -48,18 +48,24 @@ void setError(QString* error, const QString& text) {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// Reads a key file of exactly the key size; tightens a looser mode to 0600.
+// Reads a key file of exactly the key size. Only a regular file of this user that nobody else
+// may read or write is a key: one that others could read may be known, one they could write
+// may be theirs.
 // Returns 1 on success, 0 when the file does not exist, -1 on any other failure.
 int readKeyFile(const QString& path, unsigned char* key, QString* error) {
   const QByteArray native = QFile::encodeName(path);
-  int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return 0;
     setError(error, QStringLiteral("Cannot read the key %1: %2").arg(path, errnoText()));
     return -1;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    ::close(fd);
+    setError(error, QStringLiteral("The key %1 is not private to this user").arg(path));
+    return -1;
+  }
   unsigned char buf[crypto_secretbox_KEYBYTES + 1];
   size_t got = 0;
   while (got < sizeof buf) {
@@ -79,6 +85,22 @@ int readKeyFile(const QString& path, unsigned char* key, QString* error) {
   return 1;
 }
 
+// A folder may hold the key only when nobody but this user can add or swap files in it (a link
+// to a folder is judged by the folder it leads to).
+bool privateFolder(const QString& folder, QString* error) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+    if (errno == ENOENT) return true;  // made private when the key is made
+    setError(error, QStringLiteral("Cannot read the key folder %1: %2").arg(folder, errnoText()));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    setError(error, QStringLiteral("The key folder %1 is not private to this user").arg(folder));
+    return false;
+  }
+  return true;
+}
+
 // Makes a new key file without ever replacing one: written to a private temporary file, then
 // hard-linked under its name (fails when another process got there first).
 // Returns 1 when created, 0 when a key file appeared meanwhile, -1 on failure.
@@ -91,6 +113,7 @@ int createKeyFile(const QString& folder, const QString& path, unsigned char* key
       return -1;
     }
   }
+  if (!privateFolder(folder, error)) return -1;
   QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.secret.key.XXXXXX"));
   int fd = ::mkstemp(tmpl.data());  // mode 0600
   if (fd < 0) {
@@ -148,7 +171,7 @@ bool userKey(unsigned char* key, QString* error) {
     return true;
   }
   const QString path = folder + QLatin1Char('/') + QLatin1String(kKeyFileName);
-  int r = readKeyFile(path, key, error);
+  int r = privateFolder(folder, error) ? readKeyFile(path, key, error) : -1;
   if (r == 0) {
     r = createKeyFile(folder, path, key, error);
     if (r == 0) r = readKeyFile(path, key, error);  // lost the race: use the winner's key
@@ -170,6 +193,27 @@ void wipe(QByteArray& bytes) {
 
 bool isHashString(const QByteArray& stored) {
   return stored.startsWith("$argon2id$") || stored.startsWith("$argon2i$");
+}
+
+// The costs a hash string asks for ("$argon2id$v=19$m=65536,t=2,p=1$salt$hash") are within what
+// hashStartPassword itself uses; a string that asks for more, or names them badly, is never run.
+bool affordableHash(const QByteArray& stored) {
+  const QList<QByteArray> parts = stored.split('$');  // "", scheme, [v=..,] params, salt, hash
+  qsizetype at = 2;
+  if (at < parts.size() && parts[at].startsWith("v=")) ++at;
+  if (at >= parts.size()) return false;
+  const QList<QByteArray> params = parts[at].split(',');
+  if (params.size() != 3) return false;
+  const auto value = [](const QByteArray& param, const char* name, unsigned long long limit) {
+    const QByteArray digits = param.mid(2);
+    if (!param.startsWith(name) || digits.isEmpty() || digits.size() > 12) return false;
+    for (char c : digits)
+      if (c < '0' || c > '9') return false;
+    const unsigned long long v = digits.toULongLong();
+    return v >= 1 && v <= limit;
+  };
+  return value(params[0], "m=", crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) &&
+         value(params[1], "t=", crypto_pwhash_OPSLIMIT_INTERACTIVE) && value(params[2], "p=", 1);
 }
 
 }  // namespace
@@ -264,7 +308,7 @@ QByteArray hashStartPassword(const QString& plain) {
 
 bool verifyStartPassword(const QByteArray& stored, const QString& typed) {
   if (isHashString(stored)) {
-    if (!sodiumReady()) return false;
+    if (!sodiumReady() || !affordableHash(stored)) return false;
     QByteArray bytes = typed.toUtf8();
     // QByteArray data is NUL-terminated, as the C interface wants.
     const bool match = crypto_pwhash_str_verify(stored.constData(), bytes.constData(),

@@ -201,6 +201,15 @@ QList<QByteArray> splitLines(const QByteArray& data) {
   return splitter.finish();
 }
 
+OwnFile checkOwnFile(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return OwnFile::Missing;
+  if (!S_ISREG(st.st_mode)) return OwnFile::NotRegular;
+  if (st.st_uid != ::geteuid()) return OwnFile::OtherOwner;
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return OwnFile::WritableByOthers;
+  return OwnFile::Ok;
+}
+
 std::optional<QList<QByteArray>> readLines(const QString& path, QString* error) {
   const QByteArray native = QFile::encodeName(path);
   struct stat st {};
@@ -241,17 +250,22 @@ namespace {
 
 // Replaces `path` atomically with what `body` writes into a temporary file beside it. `secret`
 // files get mode 0600; others keep the mode of the file they replace.
-bool writeAtomically(const QString& path, bool secret, QString* error, const std::function<bool(int)>& body) {
+bool writeAtomically(const QString& path, bool secret, QString* error, const std::function<bool(int)>& body,
+                     int* code = nullptr) {
+  const auto failed = [code](int err) {
+    if (code) *code = err;
+    return false;
+  };
   const QByteArray target = QFile::encodeName(path);
   struct stat st {};
   bool exists = ::stat(target.constData(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     setError(error, QStringLiteral("Cannot write %1: it is a folder").arg(path));
-    return false;
+    return failed(EISDIR);
   }
   if (exists && readOnlyByMode(st)) {
     setError(error, sysError(QStringLiteral("Cannot write"), path, EACCES));
-    return false;
+    return failed(EACCES);
   }
 
   // The temporary file sits beside the target so that the rename stays on one file system.
@@ -268,16 +282,17 @@ bool writeAtomically(const QString& path, bool secret, QString* error, const std
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    setError(error, sysError(QStringLiteral("Cannot create"), path, errno));
-    return false;
+    const int err = errno;
+    setError(error, sysError(QStringLiteral("Cannot create"), path, err));
+    return failed(err);
   }
 
-  auto fail = [&](const QString& what) {
+  auto fail = [&, failed](const QString& what) {
     int err = errno;
     ::close(fd);
     ::unlink(temp.constData());
     setError(error, sysError(what, path, err));
-    return false;
+    return failed(err);
   };
   // A secret stays 0600 whatever the old file had; other files keep the mode they had.
   if (secret) {
@@ -291,13 +306,13 @@ bool writeAtomically(const QString& path, bool secret, QString* error, const std
     int err = errno;
     ::unlink(temp.constData());
     setError(error, sysError(QStringLiteral("Cannot write"), path, err));
-    return false;
+    return failed(err);
   }
   if (::rename(temp.constData(), target.constData()) != 0) {
     int err = errno;
     ::unlink(temp.constData());
     setError(error, sysError(QStringLiteral("Cannot replace"), path, err));
-    return false;
+    return failed(err);
   }
   return true;
 }
@@ -311,24 +326,29 @@ bool writeLines(const QString& path, const QList<QByteArray>& lines, bool secret
                          [&](int fd) { return writeAll(fd, data.constData(), size_t(data.size())); });
 }
 
-bool copyFileAtomic(const QString& from, const QString& to, bool secret, QString* error) {
+bool copyFileAtomic(const QString& from, const QString& to, bool secret, QString* error, FileFault* fault) {
+  const auto failed = [fault](const QString& path, int code) {
+    if (fault) *fault = FileFault{path, code};
+    return false;
+  };
   // Non-blocking, so that a pipe in place of the file cannot hold the open.
   const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) {
-    setError(error, sysError(QStringLiteral("Cannot read"), from, errno));
-    return false;
+    const int err = errno;
+    setError(error, sysError(QStringLiteral("Cannot read"), from, err));
+    return failed(from, err);
   }
   struct stat src {};
   if (::fstat(in, &src) != 0) {
     const int err = errno;
     ::close(in);
     setError(error, sysError(QStringLiteral("Cannot read"), from, err));
-    return false;
+    return failed(from, err);
   }
   if (!S_ISREG(src.st_mode)) {
     ::close(in);
     setError(error, QStringLiteral("Cannot read %1: it is not a regular file").arg(from));
-    return false;
+    return failed(from, kNotRegularFile);
   }
   struct stat dst {};
   if (::stat(QFile::encodeName(to).constData(), &dst) == 0 && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) {
@@ -336,23 +356,32 @@ bool copyFileAtomic(const QString& from, const QString& to, bool secret, QString
     return true;  // the same file: nothing to copy
   }
   bool readFailed = false;
-  const bool ok = writeAtomically(to, secret, error, [&](int out) {
-    char buf[65536];
-    for (;;) {
-      const ssize_t n = ::read(in, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        readFailed = true;
-        return false;
-      }
-      if (n == 0) return true;
-      if (!writeAll(out, buf, size_t(n))) return false;
-    }
-  });
-  const int readErr = errno;
+  int readErr = 0;
+  int writeErr = 0;
+  const bool ok = writeAtomically(
+      to, secret, error,
+      [&](int out) {
+        char buf[65536];
+        for (;;) {
+          const ssize_t n = ::read(in, buf, sizeof buf);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) {
+            readFailed = true;
+            readErr = errno;
+            return false;
+          }
+          if (n == 0) return true;
+          if (!writeAll(out, buf, size_t(n))) return false;
+        }
+      },
+      &writeErr);
   ::close(in);
-  if (!ok && readFailed) setError(error, sysError(QStringLiteral("Cannot read"), from, readErr));
-  return ok;
+  if (ok) return true;
+  if (readFailed) {
+    setError(error, sysError(QStringLiteral("Cannot read"), from, readErr));
+    return failed(from, readErr);
+  }
+  return failed(to, writeErr);
 }
 
 bool appendLine(const QString& path, const QByteArray& line, QString* error, bool secret) {
@@ -379,6 +408,13 @@ bool appendLine(const QString& path, const QByteArray& line, QString* error, boo
     int err = errno;
     ::close(fd);
     setError(error, sysError(QStringLiteral("Cannot open"), path, err));
+    return false;
+  }
+  // A secret is left readable by its owner alone, however the file was made.
+  if (secret && now.st_uid == ::geteuid() && (now.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+    int err = errno;
+    ::close(fd);
+    setError(error, sysError(QStringLiteral("Cannot protect"), path, err));
     return false;
   }
   QByteArray data;

@@ -18,11 +18,13 @@
 
 #include <sys/stat.h>
 
+#include "AccessibleSecrets.h"
 #include "App.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "Gauge.h"
 #include "Handoff.h"
+#include "Named.h"
 #include "ServerNames.h"
 #include "TextFile.h"
 
@@ -56,11 +58,7 @@ QString speedText(double kbPerSecond) {
   return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
 }
 
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+using plat::named;
 
 }  // namespace
 
@@ -93,7 +91,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Button1 = named(new QPushButton(QStringLiteral("Polącz"), this), "Button1");
   Button1->hide();
   server = named(new QLineEdit(this), "server");
-  haslo = named(new QLineEdit(this), "haslo");
+  haslo = named(new plat::SecretLineEdit(this), "haslo");
   haslo->setEchoMode(QLineEdit::Password);
   konto = named(new QLineEdit(this), "konto");
   port2 = named(new QLineEdit(this), "port2");
@@ -185,8 +183,9 @@ void TForm1::FormActivate() {
     removeClaimedFile();
     read = true;
   }
-  // A file that names no entry hands over nothing: as good as none.
-  if (!read || entries_.isEmpty()) {
+  // A file that names no entry hands over nothing: as good as none. A download goes only into
+  // an absolute folder, never into wherever Sendora was started.
+  if (!read || entries_.isEmpty() || (SessionMode == 0 && !localFolderAbsolute_)) {
     const QString text = QStringLiteral("BŁĄD: Brak parametrów...");
     setWindowTitle(text);
     komunikat->setText(text);
@@ -219,6 +218,7 @@ bool TForm1::Odczyt_danych(const QString& path) {
   server->setText(shown(h.host));
   haslo->setText(h.password);
   passwordOpened_ = d->passwordOpened;
+  localFolderAbsolute_ = d->localFolderAbsolute;
   user_ = h.user;
   konto->setText(shown(h.user));
   if (SessionMode != 0) {
@@ -292,7 +292,7 @@ void TForm1::ChageDir(const QByteArray& dir) {
     FTP2->ChangeDirectory(bytes(dir));
     FTP2->SelectTransferType(ftASCII);
   } catch (...) {
-    if (plat::terminated()) return;
+    if (plat::terminated() || closing_) return;
     errorBox(this, QStringLiteral("BŁĄD: Próba otwarcia katalogu na serwerze FTP nie powiodła się"));
   }
 }
@@ -303,17 +303,19 @@ void TForm1::Button2Click() {
   move(1, 1);
   Button2->setEnabled(false);
   Button3->setEnabled(false);
+  batchRunning_ = true;
   if (SessionMode == 0)
     downloadBatch();
   else if (SessionMode == 1)
     uploadBatch();
+  batchRunning_ = false;
   if (plat::terminated()) return;
   endProgram();
 }
 
 void TForm1::downloadBatch() {
   const qsizetype n = entries_.size();
-  for (qsizetype k = 0; k < n; ++k) {
+  for (qsizetype k = 0; k < n && !closing_; ++k) {
     const QByteArray& name = entries_[k];
     licznik->setText(QStringLiteral("Ściąganie: %1 z %2 plików").arg(k + 1).arg(n));
     komunikat->setText(QStringLiteral("Plik: ") + shown(name));
@@ -323,7 +325,7 @@ void TForm1::downloadBatch() {
     const QString local = plat::localFileName(bytes(name));
     if (!local.isEmpty()) {
       ChageDir(katalogFtp_);
-      if (plat::terminated()) return;
+      if (plat::terminated() || closing_) return;
       try {
         FTP2->SelectTransferType(ftBinary);
         ExpectedSize = FTP2->QueryFileSize(bytes(name));
@@ -333,7 +335,8 @@ void TForm1::downloadBatch() {
       } catch (...) {
       }
     }
-    if (plat::terminated()) return;
+    // Closed meanwhile: what arrived stays as the partial file.
+    if (plat::terminated() || closing_) return;
     if (!fetched) {
       plainMessage(this, QStringLiteral("Podczas ściągania plików, wystąpiły błędy"));
       return;
@@ -345,7 +348,7 @@ void TForm1::downloadBatch() {
 
 void TForm1::uploadBatch() {
   const qsizetype n = entries_.size();
-  for (qsizetype k = 0; k < n; ++k) {
+  for (qsizetype k = 0; k < n && !closing_; ++k) {
     const QByteArray& path = entries_[k];
     licznik->setText(QStringLiteral("Wysyłanie: %1 z %2 plików").arg(k + 1).arg(n));
     komunikat->setText(QStringLiteral("Plik: ") + QFile::decodeName(path));
@@ -364,7 +367,7 @@ void TForm1::uploadBatch() {
         failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
       }
     }
-    if (plat::terminated()) return;
+    if (plat::terminated() || closing_) return;
     if (!failure.isEmpty()) {
       plat::dialogs().showError(this, failure);
       return;
@@ -396,11 +399,23 @@ void TForm1::removeClaimedFile() {
 // ---- Closing
 
 void TForm1::FormCloseQuery(bool& CanClose) {
-  // Once logged in only the batch or "Anuluj" ends the program; a connect may be given up.
-  CanClose = connecting_ || !FTP2->Connected();
+  // While logged in and waiting only "Anuluj" or the batch ends the program; a connect may be
+  // given up, and a running batch stopped.
+  CanClose = connecting_ || batchRunning_ || !FTP2->Connected();
 }
 
 void TForm1::FormClose() {
+  if (batchRunning_) {
+    // The transfer under way stops (its replies are read within their limit, or the session is
+    // dropped); the batch then ends the program as it ends after a failure.
+    if (closing_) return;
+    closing_ = true;
+    try {
+      FTP2->AbortTransfer();
+    } catch (...) {
+    }
+    return;
+  }
   const bool wasConnecting = connecting_;
   if (FTP2->Connected())
     FTP2->QuitSession();

@@ -97,9 +97,12 @@ class TForm1 : public QWidget {
   QByteArray katalogFtp_;  // bytes of katalog_ftp: download the remote directory ending in "/"
   QList<QByteArray> entries_;
   bool passwordOpened_ = true;
+  bool localFolderAbsolute_ = false;
   bool started_ = false;
   bool activated_ = false;
   bool connecting_ = false;
+  bool batchRunning_ = false;
+  bool closing_ = false;  // the window was closed during the batch: it stops, then the program ends
   std::int64_t workCount_ = 0;
   std::int64_t refreshedAt_ = 0;
   bool workShown_ = false;

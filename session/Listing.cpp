@@ -94,10 +94,6 @@ std::int64_t parseSize(std::string_view s) {
   return v;
 }
 
-std::string_view restFrom(std::string_view line, size_t pos) {
-  return pos < line.size() ? line.substr(pos) : std::string_view();
-}
-
 // Date, time with AM/PM (joined or as its own column), then <DIR> or the size.
 bool parseDos(std::string_view line, const Tokens& t, ListingFields& e) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
@@ -129,36 +125,79 @@ bool parseDos(std::string_view line, const Tokens& t, ListingFields& e) {
   return true;
 }
 
-// Size, month, day, time or year: the first such run of columns after the permissions.
-void parseUnix(std::string_view line, const Tokens& t, ListingFields& e) {
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Three letters, as a month column shows a month in any language: a letter outside ASCII is one
+// UTF-8 sequence or, failing that, one byte (Windows-1250 and its kin).
+bool isMonthWord(std::string_view s) {
+  int letters = 0;
+  for (size_t i = 0; i < s.size(); ++letters) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (!isAsciiLetter(char(c))) return false;
+      ++i;
+      continue;
+    }
+    const size_t more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    size_t k = 1;
+    while (k <= more && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) ++k;
+    i += k == more + 1 ? k : 1;
+  }
+  return letters == 3;
+}
+
+bool isEnglishMonth(std::string_view s) {
+  if (s.size() != 3) return false;
+  static constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+  const char m[3] = {char(s[0] | 0x20), char(s[1] | 0x20), char(s[2] | 0x20)};
+  for (const char* month : kMonths)
+    if (std::memcmp(m, month, 3) == 0) return true;
+  return false;
+}
+
+// The first column k from 1 on that opens a run of size, month, day, time or year.
+template <typename MonthTest>
+size_t findDateRun(std::string_view line, const Tokens& t, MonthTest isMonth) {
   auto text = [&](size_t k) { return line.substr(t[k].begin, t[k].end - t[k].begin); };
-  if (t.empty()) return;
   for (size_t i = 1; i + 3 < t.size(); ++i) {
     const std::string_view size = text(i), month = text(i + 1), day = text(i + 2), when = text(i + 3);
-    if (!allDigits(size) || allDigits(month) || month.find(':') != std::string_view::npos) continue;
+    if (!allDigits(size) || !isMonth(month)) continue;
     if (day.size() > 2 || !allDigits(day)) continue;
     if (!isClock(when) && !(when.size() == 4 && allDigits(when))) continue;
-    const char kind = line[t[0].begin];
-    e.isDirectory = kind == 'd';
-    e.isLink = kind == 'l';
-    e.size = parseSize(size);
-    // Exactly one blank separates the name: leading blanks belong to it.
-    const size_t begin = t[i + 3].end + 1;
-    if (begin >= line.size()) return;
-    std::string_view name = line.substr(begin);
-    if (e.isLink) {
-      const size_t arrow = name.find(" -> ");
-      if (arrow != std::string_view::npos) {
-        e.hasLinkTarget = true;
-        e.linkBegin = std::uint32_t(begin + arrow + 4);
-        e.linkLength = std::uint32_t(name.size() - arrow - 4);
-        name = name.substr(0, arrow);
-      }
-    }
-    e.nameBegin = std::uint32_t(begin);
-    e.nameLength = std::uint32_t(name.size());
-    return;
+    return i;
   }
+  return std::string_view::npos;
+}
+
+// Size, month, day, time or year after the permissions. An owner followed by a numeric group
+// can look like such a run ("2 ftp 77 4096 Dec 15 17:12"), so a run with an English month name
+// wins; a listing in another language falls back on any three-letter month.
+void parseUnix(std::string_view line, const Tokens& t, ListingFields& e) {
+  if (t.empty()) return;
+  size_t i = findDateRun(line, t, isEnglishMonth);
+  if (i == std::string_view::npos) i = findDateRun(line, t, isMonthWord);
+  if (i == std::string_view::npos) return;
+  const std::string_view size = line.substr(t[i].begin, t[i].end - t[i].begin);
+  const char kind = line[t[0].begin];
+  e.isDirectory = kind == 'd';
+  e.isLink = kind == 'l';
+  e.size = parseSize(size);
+  // Exactly one blank separates the name: leading blanks belong to it.
+  const size_t begin = t[i + 3].end + 1;
+  if (begin >= line.size()) return;
+  std::string_view name = line.substr(begin);
+  if (e.isLink) {
+    const size_t arrow = name.find(" -> ");
+    if (arrow != std::string_view::npos) {
+      e.hasLinkTarget = true;
+      e.linkBegin = std::uint32_t(begin + arrow + 4);
+      e.linkLength = std::uint32_t(name.size() - arrow - 4);
+      name = name.substr(0, arrow);
+    }
+  }
+  e.nameBegin = std::uint32_t(begin);
+  e.nameLength = std::uint32_t(name.size());
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ struct ListingEntry {
 // Parses one line (a trailing CR or LF is ignored).
 //  DOS: first column a date MM-DD-YY or MM-DD-YYYY, second a time with AM or PM, third <DIR> or
 //       the size; the name is all that follows the blanks after the third column.
-//  UNIX (anything else): permissions, links, owner, [group,] size, month, day, time or year; the
-//       name is all that follows the one blank after the time-or-year column.
+//  UNIX (anything else): permissions, links, owner, [group,] size, month (three letters), day,
+//       time or year; the name is all that follows the one blank after the time-or-year column.
 ListingEntry parseListingLine(std::string_view line);
 
 // What a line parses to, its name and link target kept as ranges of the line.

@@ -23,12 +23,14 @@ std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, Q
              detail;
     return std::nullopt;
   };
-  struct stat st {};
-  if (::lstat(plat::toNativePath(path).constData(), &st) != 0) return refuse("brak pliku", "no such file");
-  if (!S_ISREG(st.st_mode)) return refuse("to nie jest zwykły plik", "not a regular file");
-  if (st.st_uid != ::geteuid()) return refuse("plik należy do innego użytkownika", "the file belongs to another user");
-  if (st.st_mode & (S_IWGRP | S_IWOTH))
-    return refuse("plik mogą zmieniać inni użytkownicy", "other users may write the file");
+  switch (plat::checkOwnFile(path)) {
+    case plat::OwnFile::Missing: return refuse("brak pliku", "no such file");
+    case plat::OwnFile::NotRegular: return refuse("to nie jest zwykły plik", "not a regular file");
+    case plat::OwnFile::OtherOwner: return refuse("plik należy do innego użytkownika", "the file belongs to another user");
+    case plat::OwnFile::WritableByOthers:
+      return refuse("plik mogą zmieniać inni użytkownicy", "other users may write the file");
+    case plat::OwnFile::Ok: break;
+  }
   QString error;
   const auto lines = plat::readLines(path, &error);
   if (!lines) return refuse("nie można odczytać pliku", "the file cannot be read");
@@ -49,8 +51,8 @@ std::optional<ResumeRecord> readResumeRecord(const QString& path, bool polish, Q
     return refuse("katalog lokalny nie istnieje: ", "the local folder does not exist: ", r.localDir);
   if (lines->size() > 6) {
     bool ok = false;
-    const int port = lines->at(6).trimmed().toInt(&ok);
-    if (ok && port >= 1 && port <= 65535) r.port = port;
+    const long long port = lines->at(6).trimmed().toLongLong(&ok);
+    if (ok) r.port = port;
   }
   return r;
 }

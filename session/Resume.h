@@ -14,7 +14,9 @@ struct ResumeRecord {
   QString password;       // line 4, opened
   std::string remoteDir;  // line 5, as the server sent it
   std::string fileName;   // line 6, as the listing sent it
-  int port = 0;           // line 7 when it is 1 to 65535, else 0 (the port edit is used)
+  // Line 7 when it is a number, whatever its value (a port outside 1..65535 is refused at the
+  // connect); else none, and the port edit is used.
+  std::optional<long long> port;
 };
 
 // Reads the record at `path`. It is acted on only when it is a regular file of this user that

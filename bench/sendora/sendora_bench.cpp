@@ -1,9 +1,11 @@
 // A 1 GiB download through Sendora's window (hand-off file, start, "Ściągnij", the work events
-// driving its labels and gauge) against curl fetching the same file from the same local server.
-// Usage: sendora_bench [--dir DIR] [--size MIB]
+// driving its labels and gauge) against curl and lftp fetching the same file from the same local
+// proftpd (bench/install-peers.sh), in interleaved rounds with the order turned each round and
+// the disk synced before each run. Sendora's time runs from the press of "Ściągnij" (its window
+// started and logged in before, untimed) to the last byte in the local file; a peer's from its
+// start to its end. Figures are medians and bests.
+// Usage: sendora_bench [--dir DIR] [--size MIB] [--rounds N]
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,29 +16,27 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "App.h"
+#include "BenchRounds.h"
+#include "BenchServer.h"
 #include "Dialogs.h"
 #include "Gauge.h"
 #include "Handoff.h"
+#include "IdFTP.h"
 #include "Protect.h"
-#include "RealFtpServer.h"
 #include "SendoraForm.h"
 #include "TextFile.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::int64_t MiB = 1 << 20;
-
-double seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void makeFile(const fs::path& p, std::int64_t size) {
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -54,23 +54,21 @@ void makeFile(const fs::path& p, std::int64_t size) {
   ::close(fd);
 }
 
-double curlDownload(const RealFtpServer& server, const std::string& name, const fs::path& dest) {
+// "big file.bin" -> "big%20file.bin".
+std::string urlPath(const std::string& name) {
   std::string path;
   for (char c : name) path += c == ' ' ? std::string("%20") : std::string(1, c);
-  std::string url = "ftp://" + server.user() + ":" + server.password() + "@127.0.0.1:" + std::to_string(server.port()) +
-                    "/" + path;
-  std::string out = dest.string();
-  std::vector<char*> argv = {const_cast<char*>("curl"), const_cast<char*>("-s"), const_cast<char*>("-S"),
-                             const_cast<char*>("-o"), out.data(), url.data(), nullptr};
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (::posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start curl (is it installed?)");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  const double s = seconds(t0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl failed");
-  return s;
+  return path;
+}
+
+std::string lftpOpen(const bench::ProftpdServer& server) {
+  return "set net:max-retries 1; set cmd:fail-exit yes; set ftp:ssl-allow no; open -u " + server.user() + "," +
+         server.password() + " -p " + std::to_string(server.port()) + " 127.0.0.1; ";
+}
+
+void expectSize(const fs::path& p, std::int64_t size, const std::string& who) {
+  std::error_code ec;
+  if (std::int64_t(fs::file_size(p, ec)) != size || ec) throw std::runtime_error(who + " left a file of the wrong size");
 }
 
 // Every box is answered at once and printed.
@@ -90,9 +88,9 @@ class PrintingDialogs : public plat::IDialogs {
   }
 };
 
-// The batch as Sendora runs it once started: from its show to its end.
-double sendoraDownload(const RealFtpServer& server, const std::string& name, const fs::path& folder,
-                       PrintingDialogs& boxes, std::int64_t& gaugeAtEnd) {
+// Sendora started from a hand-off file and logged in, its "Ściągnij" not yet pressed.
+std::unique_ptr<TForm1> startSendora(const bench::ProftpdServer& server, const std::string& name,
+                                     const fs::path& folder) {
   plat::SessionHandoff h;
   h.mode = plat::SessionHandoff::Download;
   h.host = "127.0.0.1";
@@ -108,20 +106,31 @@ double sendoraDownload(const RealFtpServer& server, const std::string& name, con
   if (!plat::encodeHandoff(h, &lines, nullptr, &error) ||
       !plat::writeLines(plat::programFile(QString::fromLatin1(plat::kHandoffFileName)), lines, true, &error))
     throw std::runtime_error("cannot write the hand-off file: " + error.toStdString());
-
-  const auto t0 = std::chrono::steady_clock::now();
-  TForm1 form;
-  form.show();
+  auto form = std::make_unique<TForm1>();
+  form->show();
   QElapsedTimer wait;
   wait.start();
-  while (!form.activated() && wait.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  if (!form.Button2->isEnabled()) throw std::runtime_error("Sendora did not connect");
+  while (!form->activated() && wait.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (!form->Button2->isEnabled()) throw std::runtime_error("Sendora did not connect");
+  return form;
+}
+
+// "Ściągnij" pressed: seconds until the end of the data, when the last byte is in the file.
+double pressDownload(TForm1& form, const fs::path& dest, std::int64_t size) {
+  std::chrono::steady_clock::time_point lastByte{};
+  std::int64_t onDisk = -1;
+  auto handler = form.FTP2->OnWorkEnd;
+  form.FTP2->OnWorkEnd = [&, handler](TIdComponent* c, TWorkMode m) {
+    lastByte = std::chrono::steady_clock::now();
+    std::error_code ec;
+    onDisk = std::int64_t(fs::file_size(dest, ec));
+    if (handler) handler(c, m);
+  };
+  const auto t0 = std::chrono::steady_clock::now();
   form.Button2->click();
-  const double s = seconds(t0);
-  gaugeAtEnd = form.pasek->Position();
-  if (!plat::terminated() || boxes.boxes) throw std::runtime_error("the batch did not end cleanly");
-  plat::resetTerminated();
-  return s;
+  form.FTP2->OnWorkEnd = handler;
+  if (onDisk != size) throw std::runtime_error("Sendora's file was short at the end of its data");
+  return std::chrono::duration<double>(lastByte - t0).count();
 }
 
 }  // namespace
@@ -129,18 +138,21 @@ double sendoraDownload(const RealFtpServer& server, const std::string& name, con
 int main(int argc, char** argv) {
   fs::path base = fs::temp_directory_path();
   std::int64_t size = 1024 * MiB;
+  int rounds = 5;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) base = argv[++i];
     else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) size = std::atoll(argv[++i]) * MiB;
+    else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Sendora"));
   plat::installIdleHook();
-  if (!RealFtpServer::available()) {
-    std::fprintf(stderr, "pyftpdlib is not installed\n");
-    return 1;
-  }
+  for (const char* peer : {"curl", "lftp"})
+    if (!bench::onPath(peer)) {
+      std::fprintf(stderr, "sendora_bench: %s is missing: run bench/install-peers.sh\n", peer);
+      return 1;
+    }
   const fs::path work = base / ("sendora_bench." + std::to_string(::getpid()));
   const fs::path root = work / "root", local = work / "local", program = work / "program", keys = work / "keys";
   for (const fs::path& p : {root, local, program, keys}) fs::create_directories(p);
@@ -152,24 +164,51 @@ int main(int argc, char** argv) {
   try {
     const std::string name = "big file.bin";
     makeFile(root / name, size);
-    RealFtpServer server(root.string());
-    const double mb = double(size) / double(MiB);
-    double curl = 1e99, sendora = 1e99;
+    bench::ProftpdServer server(work / "server", root);
+    const fs::path got = local / name;
+    const auto fresh = [&] {
+      fs::remove(got);
+      bench::syncDisk();
+    };
+    std::unique_ptr<TForm1> sendora;
     std::int64_t gauge = 0;
-    // Best of two for each, taken in turns.
-    for (int round = 0; round < 2; ++round) {
-      curl = std::min(curl, curlDownload(server, name, local / "curl.bin"));
-      fs::remove(local / "curl.bin");
-      sendora = std::min(sendora, sendoraDownload(server, name, local, boxes, gauge));
-      if (std::int64_t(fs::file_size(local / name)) != size) throw std::runtime_error("the download is short");
-      fs::remove(local / name);
-    }
-    const double ratio = curl / sendora;
-    std::printf("download of %.0f MiB over loopback, best of two\n", mb);
-    std::printf("  curl           %7.3f s  %8.1f MiB/s\n", curl, mb / curl);
-    std::printf("  Sendora window %7.3f s  %8.1f MiB/s\n", sendora, mb / sendora);
-    std::printf("  Sendora / curl throughput: %.3f (wanted at least 0.9: %s)\n", ratio, ratio >= 0.9 ? "yes" : "NO");
-    std::printf("  gauge at the end: %lld of %lld\n", static_cast<long long>(gauge), static_cast<long long>(size));
+    bool gaugeFull = true;
+    bench::Rounds down;
+    down.addTimed(
+        "Sendora", [&] { return pressDownload(*sendora, got, size); },
+        [&] {
+          fresh();
+          boxes.boxes = 0;
+          sendora = startSendora(server, name, local);
+        },
+        [&] {
+          gauge = sendora->pasek->Position();
+          gaugeFull = gaugeFull && gauge == size;
+          sendora.reset();
+          if (!plat::terminated() || boxes.boxes) throw std::runtime_error("the batch did not end cleanly");
+          plat::resetTerminated();
+          expectSize(got, size, "Sendora");
+        });
+    down.add("curl", [&] { bench::runProgram({"curl", "-s", "-S", "-o", got.string(), server.url(urlPath(name))}); },
+             fresh, [&] { expectSize(got, size, "curl"); });
+    down.add("lftp",
+             [&] { bench::runProgram({"lftp", "-c", lftpOpen(server) + "get \"" + name + "\" -o \"" + got.string() + "\""}); },
+             fresh, [&] { expectSize(got, size, "lftp"); });
+    down.run(rounds);
+    fs::remove(got);
+
+    const double mib = double(size) / double(MiB);
+    const bench::Figure s = down.rate("Sendora", mib), curl = down.rate("curl", mib), lftp = down.rate("lftp", mib);
+    std::printf("%.0f MiB download from proftpd into a file, %d interleaved rounds; Sendora from \"Ściągnij\" to "
+                "the last byte in the file:\n",
+                mib, rounds);
+    bench::printLine("curl", curl, "MiB/s", "ratio to curl", 1.0, "(the reference)");
+    bench::printLine("lftp", lftp, "MiB/s", "ratio to curl", lftp.median / curl.median, "(a peer)");
+    bench::printLine("Sendora window / curl", s, "MiB/s", "ratio to curl", s.median / curl.median,
+                     bench::goalText(s.median / curl.median, 0.9));
+    bench::printLine("Sendora window / lftp", s, "MiB/s", "ratio to lftp", s.median / lftp.median, "(a peer)");
+    std::printf("  gauge at the end %s (last: %lld of %lld)\n", gaugeFull ? "full in every round" : "NOT FULL",
+                static_cast<long long>(gauge), static_cast<long long>(size));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sendora_bench: %s\n", e.what());
     rc = 1;

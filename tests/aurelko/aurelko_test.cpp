@@ -1,11 +1,14 @@
 // The about-the-author panel: its outline, link colours, dragging, links and both closes.
+#include <QAccessible>
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "AccessibleWalk.h"
 #include "Frm_About.h"
 #include "SeamTest.h"
 #include "ShellDouble.h"
@@ -48,6 +51,24 @@ class Aurelko : public testsupport::SeamTest {
 
   std::unique_ptr<TForm1> form;
 };
+
+// A screen reader finds a named window with its texts in it, and nothing without a name.
+TEST_F(Aurelko, WindowIsReadWithItsTexts) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("O autorze"));
+  QStringList texts;
+  std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* a) {
+    if (a->role() == QAccessible::StaticText) texts << a->text(QAccessible::Name);
+    for (int i = 0; i < a->childCount(); ++i) collect(a->child(i));
+  };
+  collect(window);
+  EXPECT_TRUE(texts.contains(QStringLiteral("Przykładowy Autor")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("autor@example.org")));
+  EXPECT_EQ(testsupport::unnamedControls(form.get()).join(QStringLiteral(", ")).toStdString(), "");
+  EXPECT_EQ(testsupport::accessibleName(form->Zamknij), QStringLiteral("Zamknij"));
+}
 
 TEST_F(Aurelko, WindowIsFramelessAndShapedToItsPanels) {
   EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);

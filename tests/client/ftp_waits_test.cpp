@@ -3,12 +3,14 @@
 // listing's streaming split and its ceiling; SIZE replies; local targets that are links.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "IdFTP.h"
@@ -184,6 +186,52 @@ TEST_F(FtpWaits, AbortWhileASizeReplyIsHeldDisconnectsAfterTheLimit) {
   EXPECT_FALSE(ftp.Connected());
 }
 
+// A server that floods blank lines in place of a reply, for longer than the owed-reply limit: the
+// idle hook keeps running, and an abort or a disconnect from it ends the wait.
+TEST_F(FtpWaits, AFloodOfBlankLinesEndsByAbortOrDisconnectFromTheHook) {
+  enum class At { Greeting, Reply };
+  enum class Stop { Abort, Disconnect };
+  for (At at : {At::Greeting, At::Reply}) {
+    for (Stop stop : {Stop::Abort, Stop::Disconnect}) {
+      SCOPED_TRACE(std::string(at == At::Greeting ? "greeting" : "CWD reply") +
+                   (stop == Stop::Abort ? ", abort" : ", disconnect"));
+      ScriptedFtpServer s;
+      scriptLogin(s);
+      s.on("ABOR", "");
+      ScriptedFtpServer::Reply flood;
+      flood.flood = "\r\n";
+      flood.floodEveryMs = 2;
+      flood.floodForMs = 3000;
+      if (at == At::Greeting) s.greeting(flood);
+      else s.on("CWD", flood);
+      TIdFTP f;
+      f.Host = "127.0.0.1";
+      f.Port = s.port();
+      f.OwedReplyTimeoutMs = 200;
+      if (at == At::Reply) f.ConnectAndLogin();
+      int idles = 0;
+      auto stoppedAt = std::chrono::steady_clock::time_point();
+      netpack::SetIdleHook([&] {
+        if (++idles != 3) return;
+        stoppedAt = std::chrono::steady_clock::now();
+        if (stop == Stop::Abort) f.AbortTransfer();
+        else f.Disconnect();
+      });
+      if (at == At::Greeting) EXPECT_THROW(f.ConnectAndLogin(), EIdException);
+      else EXPECT_THROW(f.ChangeDirectory("/pub"), EIdException);
+      const auto ended = std::chrono::steady_clock::now();
+      netpack::SetIdleHook(nullptr);
+      ASSERT_GE(idles, 3);
+      // An abort of a command waits for its owed replies as long as the limit allows.
+      const int within = at == At::Reply && stop == Stop::Abort ? f.OwedReplyTimeoutMs + 250 : 100;
+      EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - stoppedAt).count(), within);
+      EXPECT_FALSE(f.Connected());
+      EXPECT_FALSE(f.Busy());
+      EXPECT_TRUE(s.waitForClientClose(5000));
+    }
+  }
+}
+
 TEST_F(FtpWaits, LastTransferAbortedTellsACutRetrievalFromAWholeOne) {
   Transfer big;
   big.data = std::string(3 * size_t(TIdFTP::DataBufferSize) + 12345, 'x');  // several buffers
@@ -349,6 +397,35 @@ TEST_F(FtpWaits, DownloadNeverWritesThroughALink) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "outside"), fs::directory_iterator()), 1);
   for (const std::string& l : server.lines()) EXPECT_NE(l.rfind("retr", 0), 0u) << l;
   expectInStep();
+  fs::remove_all(root);
+}
+
+// ---- Local targets that are no regular file
+
+TEST_F(FtpWaits, DownloadNeverOpensAFifoOrAnotherNonRegularFile) {
+  const fs::path root = fs::temp_directory_path() / ("orbeline-fifo-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "folder");
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0644), 0);
+  Transfer t;
+  t.data = "from the server";
+  server.onTransfer("retr", t);
+  ftp.ConnectAndLogin();
+  for (const char* name : {"pipe", "folder"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(ftp.DownloadToFile(name, (root / name).string(), true), EIdException);
+    // The open itself refuses it at once, should it appear after the check.
+    EXPECT_THROW(TFileStream((root / name).string(), TFileStream::Create), EIdException);
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(root / "pipe")));
+  for (const std::string& l : server.lines()) EXPECT_NE(l.rfind("retr", 0), 0u) << l;
+  expectInStep();
+  // A regular file is still truncated and written, a new one created.
+  std::ofstream(root / "old", std::ios::binary) << "a longer older content";
+  ftp.DownloadToFile("old", (root / "old").string(), true);
+  ftp.DownloadToFile("new", (root / "new").string(), true);
+  EXPECT_EQ(readFile(root / "old"), "from the server");
+  EXPECT_EQ(readFile(root / "new"), "from the server");
   fs::remove_all(root);
 }
 

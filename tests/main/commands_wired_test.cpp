@@ -1,5 +1,5 @@
 // Every command the main window shows runs a handler: each item of the eight popup menus and each
-// button of its toolbars and button bars has a receiver, or belongs to a feature still to come.
+// button of its toolbars and button bars has a receiver.
 #include <QAction>
 #include <QMenu>
 #include <QMetaMethod>
@@ -11,10 +11,6 @@
 #include "ShellFixture.h"
 
 namespace {
-
-// Commands whose handler comes with a feature still to come: one row per item, the feature named
-// in words. A row goes when its feature is in; every feature is in now.
-const std::map<std::string, const char*> kLater = {};
 
 // QObject::receivers is protected; a member pointer taken in a subclass reaches it.
 struct SignalPeek : QObject {
@@ -63,14 +59,12 @@ TEST_F(ShellTest, EveryMenuItemAndButtonRunsAHandlerOrIsStillToCome) {
   for (const QAction* a : items) {
     const std::string name = a->objectName().toStdString();
     EXPECT_FALSE(name.empty()) << a->text().toStdString();
-    if (kLater.count(name)) continue;
     EXPECT_TRUE(wired(a)) << "menu item " << name << " runs nothing";
   }
   const auto buttons = form->findChildren<QToolButton*>();
   EXPECT_GT(buttons.size(), 30);
   for (const QToolButton* b : buttons) {
     const std::string name = b->objectName().toStdString();
-    if (kLater.count(name)) continue;
     EXPECT_TRUE(wired(b)) << "button " << name << " runs nothing";
   }
 }

@@ -9,12 +9,15 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "DirectoryFixture.h"
 #include "ExportImport.h"
 #include "FolderPicker.h"
 #include "LocalPanel.h"
+#include "TextFile.h"
 #include "Volumes.h"
 
 namespace {
@@ -120,6 +123,59 @@ TEST_F(ExportImport, EveryFileNotCopiedIsNamedAndSuccessIsNotClaimed) {
   EXPECT_FALSE(boxes.last().text.contains(QStringLiteral("S_list.dat")));
   EXPECT_EQ(readPath(other(QStringLiteral("S_list.dat"))), "I*0*i*i*^*21*7*\r\n");
   EXPECT_FALSE(QFile::exists(other(QStringLiteral("p.dat"))));
+}
+
+// The box gives every reason in the interface's language: the common causes from the table,
+// other causes in the system's words.
+TEST_F(ExportImport, ReasonsOfTheBoxAreInTheInterfacesLanguage) {
+  writeRaw(QStringLiteral("S_list.dat"), "I*0*i*i*^*21*7*\r\n");
+  writeRaw(QStringLiteral("pr.dat"), "P*0*p*p*^*21*3*\r\n");
+  ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("m.dat"))));  // a folder, not a file
+  {
+    QFile target(other(QStringLiteral("PR.DAT")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("old\r\n");
+  }
+  ::chmod(QFile::encodeName(other(QStringLiteral("PR.DAT"))).constData(), 0444);  // read-only by mode
+  dialog_->FormActivate();
+  chooseFolder(other());
+  exportMode();
+  select({"FIRMY", "MIASTA", "PROGRAMY"});
+  boxes.answer(plat::mrOk);
+  dialog_->go->click();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text,
+            QStringLiteral("Nie skopiowano plików:\n") +
+                QStringLiteral("Nie można odczytać %1: nie ma takiego pliku\n").arg(file(QStringLiteral("p.dat"))) +
+                QStringLiteral("Nie można odczytać %1: to nie jest zwykły plik\n").arg(file(QStringLiteral("m.dat"))) +
+                QStringLiteral("Nie można zapisać %1: brak uprawnień").arg(other(QStringLiteral("PR.DAT"))));
+  EXPECT_EQ(readPath(other(QStringLiteral("PR.DAT"))), "old\r\n");
+
+  struct Case {
+    int code;
+    bool atSource;
+    const char* polish;
+    const char* english;
+  };
+  const Case cases[] = {
+      {ENOENT, true, "Nie można odczytać /a/p.dat: nie ma takiego pliku", "Cannot read /a/p.dat: no such file"},
+      {EACCES, true, "Nie można odczytać /a/p.dat: brak uprawnień", "Cannot read /a/p.dat: permission denied"},
+      {EROFS, false, "Nie można zapisać /b/p.dat: brak uprawnień", "Cannot write /b/p.dat: permission denied"},
+      {ENOSPC, false, "Nie można zapisać /b/p.dat: brak miejsca na dysku", "Cannot write /b/p.dat: disk full"},
+      {EDQUOT, false, "Nie można zapisać /b/p.dat: brak miejsca na dysku", "Cannot write /b/p.dat: disk full"},
+      {plat::kNotRegularFile, true, "Nie można odczytać /a/p.dat: to nie jest zwykły plik",
+       "Cannot read /a/p.dat: not a regular file"},
+      {EISDIR, false, "Nie można zapisać /b/p.dat: to nie jest zwykły plik", "Cannot write /b/p.dat: not a regular file"},
+  };
+  const QString source = QStringLiteral("/a/p.dat");
+  for (const Case& c : cases) {
+    const plat::FileFault fault{c.atSource ? source : QStringLiteral("/b/p.dat"), c.code};
+    EXPECT_EQ(orb::copyFaultText(fault, source, true), QString::fromUtf8(c.polish)) << c.code;
+    EXPECT_EQ(orb::copyFaultText(fault, source, false), QString::fromUtf8(c.english)) << c.code;
+  }
+  // A cause outside the table keeps the system's text.
+  EXPECT_EQ(orb::copyFaultText({source, EIO}, source, true),
+            QStringLiteral("Nie można odczytać /a/p.dat: ") + QString::fromLocal8Bit(std::strerror(EIO)));
 }
 
 TEST_F(ExportImport, WykonajRefusals) {
@@ -230,7 +286,7 @@ TEST_F(ExportImport, CopyOntoItselfChangesNothing) {
   // A pipe in place of a category file is no regular file, and never holds the copy.
   ASSERT_EQ(::mkfifo(QFile::encodeName(file(QStringLiteral("s.dat"))).constData(), 0600), 0);
   EXPECT_FALSE(orb::copyCategoryFile(folder(), other(), 2, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("not a regular file")));
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": to nie jest zwykły plik"))) << error.toStdString();
   EXPECT_FALSE(QFile::exists(other(QStringLiteral("s.dat"))));
 }
 

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 #include "LocalPanel.h"
 #include "ScriptedFtpServer.h"
@@ -199,6 +201,103 @@ TEST_F(Keyboard, ConnectedKeysGoToTheSessionAndDisconnectedOnesDoNothing) {
   EXPECT_EQ(boxes.last().type, plat::DlgType::Warning);
   EXPECT_FALSE(plat::terminated());
   EXPECT_TRUE(form->FTP->Connected());
+  form->FTP->Disconnect();
+}
+
+
+// Qt builds each key press of the window system, and each of QTest, at one place on the stack:
+// every press below is a new event however alike it looks.
+TEST_F(Keyboard, EveryPressRunsItsCommandAgain) {
+  // The same key on the same focused list twice and three times, with Esc (nothing while
+  // disconnected) between, and right after a dialog the key opened took a key of its own.
+  onModal[QStringLiteral("Form6")] = [this] {
+    QDialog* dialog = form->findChild<QDialog*>(QStringLiteral("Form6"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  };
+  const struct {
+    std::vector<int> keys;
+    int dialogs;
+  } cases[] = {
+      {{Qt::Key_F2, Qt::Key_F2}, 2},
+      {{Qt::Key_F2, Qt::Key_F2, Qt::Key_F2}, 3},
+      {{Qt::Key_F2, Qt::Key_Escape, Qt::Key_F2, Qt::Key_Escape, Qt::Key_F2}, 3},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    for (int key : c.keys) press(form->ftp_lista, key);
+    EXPECT_EQ(shown, QStringList(c.dialogs, QStringLiteral("Form6"))) << c.keys.size() << " keys";
+  }
+}
+
+TEST_F(Keyboard, AKeyAfterAnArrowKeyRunsItsCommand) {
+  write(QStringLiteral("p.dat"), {"A*0*a*a*^*21*0*", "B*0*b*b*^*21*0*"});
+  form->zaladuj_P();
+  ASSERT_EQ(form->ftp_lista->topLevelItemCount(), 2);
+  // The list takes the arrow key itself; F3 then edits the entry the arrow selected.
+  press(form->ftp_lista, Qt::Key_Down);
+  ASSERT_GE(form->selectedServerRow(), 0);
+  press(form->ftp_lista, Qt::Key_F3);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Form4")});
+  press(form->ftp_lista, Qt::Key_Down);
+  press(form->ftp_lista, Qt::Key_F3);
+  EXPECT_EQ(shown.size(), 2);
+  // F5 after Down: the connect asks for the password first.
+  boxes.answer(plat::mrOk);
+  press(form->ftp_lista, Qt::Key_Down);
+  press(form->ftp_lista, Qt::Key_F5);
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("BŁĄD: Aby wejść na serwer FTP:")));
+}
+
+TEST_F(Keyboard, ConnectedKeysRunOnEveryPress) {
+  ScriptedFtpServer server;
+  server.scriptLogin();
+  server.passive();
+  server.active();
+  ScriptedFtpServer::Transfer list;
+  list.data = "drwxr-xr-x    2 0        0            4096 Dec 15 02:19 pub\r\n";
+  server.onTransfer("list", list);
+  QFile f(file(QStringLiteral("a.txt")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  form->katalog->setDirectory(folder());
+  form->FTpServer->setText(QStringLiteral("127.0.0.1"));
+  form->edit_port->setText(QString::number(server.port()));
+  form->UserID->setText(QStringLiteral("jan"));
+  form->Password2->setText(QStringLiteral("x"));
+  form->pol2Click();
+  ASSERT_TRUE(form->FTP->Connected());
+  ASSERT_EQ(form->l3->topLevelItemCount(), 1);
+  const auto count = [&](const std::string& line) {
+    const auto lines = server.lines();
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  // Down then Enter opens the folder on the first Enter; Esc after it goes up at once.
+  form->l3->clearSelection();
+  form->l3->setCurrentIndex(QModelIndex());
+  press(form->l3, Qt::Key_Down);
+  press(form->l3, Qt::Key_Return);
+  EXPECT_EQ(count("CWD pub"), 1);
+  press(form->l3, Qt::Key_Escape);
+  EXPECT_EQ(count("CWD .."), 1);
+  press(form->l3, Qt::Key_Escape);
+  EXPECT_EQ(count("CWD .."), 2);
+  // F7 with nothing selected says so; Esc after it still goes up.
+  form->l3->clearSelection();
+  boxes.answer(plat::mrOk);
+  press(form->l3, Qt::Key_F7);
+  ASSERT_EQ(boxes.count(), 1);
+  press(form->l3, Qt::Key_Escape);
+  EXPECT_EQ(count("CWD .."), 3);
+  // F6 after typing in the local list (the list's own search takes the letter).
+  form->pliki->clearSelection();
+  boxes.answer(plat::mrOk);
+  press(form->pliki, Qt::Key_A);
+  form->pliki->clearSelection();
+  press(form->pliki, Qt::Key_F6);
+  ASSERT_EQ(boxes.count(), 2);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("Nie zaznaczono żadnego pliku do wysłania na serwer FTP"));
   form->FTP->Disconnect();
 }
 

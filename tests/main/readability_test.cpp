@@ -7,7 +7,15 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
+
 #include "Controls.h"
+#include "LogList.h"
+#include "ServerEntryDialogs.h"
+#include "SettingsDialog.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -25,6 +33,102 @@ TEST_F(ShellTest, PasswordLabelKeepsItsBoldWhenItsColourChanges) {
   form->lbl_haslo->ensurePolished();
   EXPECT_TRUE(form->lbl_haslo->styleSheet().contains(QLatin1String("blue")));
   EXPECT_TRUE(form->lbl_haslo->font().bold());
+}
+
+// Without a settings file the settings hold the zeros of a missing file, which name no colour:
+// the edits of the new-entry dialog and of the settings dialog keep their design colours. A file
+// that names black keeps black.
+TEST_F(ShellTest, EditsKeepTheirDesignColoursWhenNoSettingsFileGaveColours) {
+  const QPalette design = QLineEdit().palette();
+  for (bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "konf.dat names black" : "no konf.dat");
+    QFile::remove(file(QStringLiteral("konf.dat")));
+    if (withFile) {
+      auto s = polishSettings();
+      s[5] = 0;  // control colour
+      s[6] = 0;  // text colour
+      writeSettings(s);
+    }
+    auto form = makeForm();
+    auto* entry = new TForm6(form.get());
+    entry->FormActivate();
+    auto* settingsDialog = new TUstawienia(form.get());
+    settingsDialog->FormActivate();
+    const std::initializer_list<QWidget*> edits = {entry->nazwa,  entry->adres,  entry->uzytkownik,
+                                                   entry->haslo,  entry->port,   entry->cmb_kat,
+                                                   settingsDialog->haslo, settingsDialog->lokalizacja,
+                                                   settingsDialog->lista};
+    for (QWidget* w : edits) {
+      const QColor base = w->palette().color(QPalette::Active, QPalette::Base);
+      const QColor text = w->palette().color(QPalette::Active, QPalette::Text);
+      if (withFile) {
+        EXPECT_EQ(base, QColor(Qt::black)) << w->objectName().toStdString();
+        EXPECT_EQ(text, QColor(Qt::black)) << w->objectName().toStdString();
+      } else {
+        EXPECT_EQ(base, design.color(QPalette::Active, QPalette::Base)) << w->objectName().toStdString();
+        EXPECT_EQ(text, design.color(QPalette::Active, QPalette::Text)) << w->objectName().toStdString();
+      }
+    }
+  }
+}
+
+// The search edit has the row under the title bar: at every width, with the left panel at its
+// design width or dragged as wide as it goes, it never covers the check box "Szukaj wg całych
+// nazw", which stands whole beside the search button.
+TEST_F(ShellTest, SearchEditNeverCoversItsCheckBox) {
+  writeSettings(polishSettings());
+  write(QStringLiteral("roz.dat"), {"337"});
+  auto form = makeForm();
+  form->show();
+  form->SpeedButton1Click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->szukaj->isVisible());
+  const int narrowest = form->minimumSizeHint().width();
+  for (int width : {narrowest, 900, 1056, 1280}) {
+    for (bool leftDragged : {false, true}) {
+      SCOPED_TRACE(std::to_string(width) + (leftDragged ? " left panel dragged" : ""));
+      form->resize(width, 800);
+      QCoreApplication::processEvents();
+      if (leftDragged) form->Splitter1->moveTo(5000);
+      QCoreApplication::processEvents();
+      const QRect edit = form->szukaj->geometry(), box = form->szukaj_cale->geometry(),
+                  button = form->SpeedButton1->geometry();
+      EXPECT_FALSE(edit.intersects(box)) << edit.top() << " " << box.bottom();
+      EXPECT_GE(edit.top(), box.bottom());
+      EXPECT_GE(edit.height(), form->szukaj->minimumSizeHint().height());
+      if (!leftDragged) {
+        EXPECT_TRUE(form->Panel5->rect().contains(edit));
+        EXPECT_GE(edit.width(), form->Panel5->width() - 4);
+      }
+      if (width >= 1056 && !leftDragged) {
+        EXPECT_FALSE(box.intersects(button));
+        EXPECT_GE(box.width(), form->szukaj_cale->sizeHint().width());
+        EXPECT_TRUE(form->Panel5->rect().contains(button)) << form->Panel5->width();
+      }
+      form->FormActivate();  // the left panel back at its width
+    }
+  }
+  // Closed, the title row has the whole bar again.
+  form->SpeedButton1Click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->szukaj->isVisible());
+  EXPECT_EQ(form->Panel5->contentsRect().height(), form->Panel5->height());
+}
+
+// With the log list shown or hidden (queue mode) the status bar closes the log panel at its bottom.
+TEST_F(ShellTest, StatusBarStaysAtTheBottomOfTheLogPanel) {
+  writeSettings(polishSettings());
+  auto form = makeForm();
+  form->resize(1056, 800);
+  form->show();
+  for (bool logShown : {true, false}) {
+    SCOPED_TRACE(logShown ? "log shown" : "log hidden");
+    form->memo1->setVisible(logShown);
+    QCoreApplication::processEvents();
+    // No band under it either.
+    EXPECT_EQ(form->StatusBar1->geometry().bottom(), form->Panel3->rect().bottom());
+    EXPECT_EQ(form->StatusBar1->width(), form->Panel3->width());
+  }
 }
 
 // Every text of the window at the design sizes, in both languages and with the local panel

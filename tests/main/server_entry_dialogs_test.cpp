@@ -72,6 +72,64 @@ TEST_F(EntryDialogs, NewEntryIsAppendedWithItsLeadingCrAndShown) {
   EXPECT_EQ(boxes.count(), 0);
 }
 
+// A save shows the entry's category in the list: the status bar and the category menu name it
+// too, and a save into the open category changes neither.
+TEST_F(EntryDialogs, StatusBarAndMenuNameTheCategoryASaveBringsIntoTheList) {
+  const char* items[] = {"Panstwa", "Miasta", "szkoly", "Programy", "Muzyka", "Ulubione", "Prywatne", "wszystkie_s"};
+  const auto ticked = [&](TForm1& f) {
+    QStringList on;
+    for (const char* n : items)
+      if (f.menuItem(QString::fromLatin1(n))->isChecked()) on << QString::fromLatin1(n);
+    return on;
+  };
+  struct Case {
+    int open, saveInto;
+    bool edit;
+    QString panel;
+    const char* tick;
+  };
+  const Case cases[] = {
+      {0, 1, false, QStringLiteral("Otwarta kategoria: MIASTA"), "Miasta"},
+      {0, 7, false, QStringLiteral("Otwarta kategoria: INNE"), "wszystkie_s"},
+      {0, 3, true, QStringLiteral("Otwarta kategoria: PROGRAMY"), "Programy"},
+      {0, 0, false, QStringLiteral("Otwarta kategoria: FIRMY"), "Panstwa"},
+      {7, 7, false, QStringLiteral("Kategoria: INNE"), "wszystkie_s"},  // the start text stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.open << " -> " << c.saveInto << (c.edit ? " edit" : " new"));
+    writeRaw(QStringLiteral("p.dat"), "Firma*0*a*a.example*^*21*0*\r\n");
+    writeRaw(QStringLiteral("S_list.dat"), "Inny*0*i*i.example*^*21*7*\r\n");
+    auto f = open(c.open);
+    ASSERT_EQ(captions(*f).size(), 1);
+    TServerEntryDialog* d = nullptr;
+    if (c.edit) {
+      f->ftp_lista->setCurrentItem(f->ftp_lista->topLevelItem(0));
+      auto* e = new TForm4(f.get());
+      e->FormActivate();
+      d = e;
+    } else {
+      auto* n = new TForm6(f.get());
+      n->FormActivate();
+      fill(n, QStringLiteral("Nowy"), QStringLiteral("n.example"), QStringLiteral("jan"), QString());
+      n->zapisz_h->setChecked(false);
+      d = n;
+    }
+    d->cmb_kat->setCurrentIndex(c.saveInto);
+    if (c.edit)
+      static_cast<TForm4*>(d)->ZapiszClick();
+    else
+      static_cast<TForm6*>(d)->ZapiszClick();
+    EXPECT_EQ(f->server_list.shownCategory(), c.saveInto);
+    EXPECT_TRUE(f->categoryButton(c.saveInto)->marked());
+    EXPECT_EQ(f->StatusBar1->panelText(2), c.panel);
+    EXPECT_EQ(ticked(*f), QStringList{QString::fromLatin1(c.tick)});
+    EXPECT_EQ(boxes.count(), 0);
+    f.reset();
+    QFile::remove(file(QStringLiteral("m.dat")));
+    QFile::remove(file(QStringLiteral("pr.dat")));
+  }
+}
+
 TEST_F(EntryDialogs, NewFilesAreCreatedWithMode0600AndInneStartsWithTheSample) {
   auto f = open(0);
   auto* d = new TForm6(f.get());
@@ -97,6 +155,20 @@ TEST_F(EntryDialogs, NewFilesAreCreatedWithMode0600AndInneStartsWithTheSample) {
   d->ZapiszClick();
   EXPECT_EQ(readAll(QStringLiteral("u.dat")), "\rU*0*u*u.example*^*21*5*\r\n");
   EXPECT_EQ(modeOf(file(QStringLiteral("u.dat"))), mode_t(0600));
+}
+
+TEST_F(EntryDialogs, AnEntryAppendedToAnOpenFileLeavesItForTheUserAlone) {
+  writeRaw(QStringLiteral("pr.dat"), "Program*0*c*c.example*^*21*3*\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("pr.dat"))).constData(), 0644), 0);
+  auto f = open(3);
+  auto* d = new TForm6(f.get());
+  d->FormActivate();
+  d->cmb_kat->setCurrentIndex(3);
+  fill(d, QStringLiteral("Nowy"), QStringLiteral("h.example"), QStringLiteral("ola"), QStringLiteral("tajne"));
+  d->ZapiszClick();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(readAll(QStringLiteral("pr.dat")).contains("\r\n\rNowy*0*ola*h.example*"));
+  EXPECT_EQ(modeOf(file(QStringLiteral("pr.dat"))), mode_t(0600));
 }
 
 TEST_F(EntryDialogs, PortsOfTheNewEntry) {

@@ -354,7 +354,8 @@ TEST_F(ServerListUi, UndecryptablePasswordIsTypedNotSent) {
   for (const QString& l : f->memo1->lines()) EXPECT_FALSE(l.contains(QLatin1String("OBL1"))) << l.toStdString();
 }
 
-TEST_F(ServerListUi, KeyboardMovesDoNotSelectAnEntry) {
+// A row made current by a key is taken as a click takes it; one made current by code is not.
+TEST_F(ServerListUi, KeyboardMovesTakeTheEntryAsAClickDoes) {
   writeRaw(QStringLiteral("p.dat"), crlf({"A*0*a*ha*^*21*0*", "B*0*b*hb*^*21*1*"}));
   auto f = open(0);
   click(*f, 0);
@@ -362,8 +363,13 @@ TEST_F(ServerListUi, KeyboardMovesDoNotSelectAnEntry) {
   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(f->ftp_lista, &down);
   ASSERT_EQ(f->selectedServerRow(), 1);
-  EXPECT_EQ(f->FTpServer->text(), QStringLiteral("ha"));
-  EXPECT_EQ(f->settings[orb::current_category], 0);
+  EXPECT_EQ(f->FTpServer->text(), QStringLiteral("hb"));
+  EXPECT_EQ(f->kopia_ftp->text(), QStringLiteral("hb"));
+  EXPECT_EQ(f->settings[orb::current_category], 1);
+  QCoreApplication::processEvents();  // the key is over
+  f->ftp_lista->setCurrentItem(f->ftp_lista->topLevelItem(0));
+  ASSERT_EQ(f->selectedServerRow(), 0);
+  EXPECT_EQ(f->FTpServer->text(), QStringLiteral("hb"));
 }
 
 TEST_F(ServerListUi, RightPressSetsTheCommandsWithoutSelectingTheEntry) {

@@ -1,11 +1,14 @@
 // Connection layer: trace lines, work events, streams over a one-connection listener, nested close.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "IdException.h"
 #include "IdIdle.h"
 #include "IdLogDebug.h"
 #include "IdSimpleServer.h"
 #include "IdTCPClient.h"
+#include "ScriptedFtpServer.h"
 
 using L = std::vector<std::string>;
 
@@ -176,4 +179,27 @@ TEST(LogDebug, DisconnectedIsLoggedOnlyForAConnectionThatOpened) {
   EXPECT_ANY_THROW(p.client.Connect());
   p.client.Disconnect();
   EXPECT_EQ(items.size(), 2u);
+}
+
+// A port outside 1..65535 is refused before any status or connect: it never wraps into another.
+TEST(Connection, PortsOutsideTheRangeAreRefusedBeforeAnything) {
+  ScriptedFtpServer server;
+  for (long long port : {server.port() + 65536LL, 0LL, server.port() - 65536LL, 65536LL}) {
+    SCOPED_TRACE(port);
+    TIdTCPClient c;
+    c.Host = "127.0.0.1";
+    c.Port = int(port);
+    L status;
+    c.OnStatus = [&](TIdComponent*, TIdStatus, const std::string& text) { status.push_back(text); };
+    try {
+      c.Connect();
+      ADD_FAILURE() << "connected";
+    } catch (const EIdSocketError& e) {
+      EXPECT_EQ(e.LastError(), EINVAL);
+    }
+    EXPECT_EQ(status, L{});
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(c.Connecting());
+  }
+  EXPECT_EQ(server.connections(), 0);
 }

@@ -116,3 +116,23 @@ TEST(DialogSeam, DoubleIsInstalledAndRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// An input box is wide enough for its title beside the title bar's icon and buttons.
+TEST(InputBox, IsWideEnoughForItsTitle) {
+  for (const char* title : {"Utwórz nowy katalog na FTP", "Zmień nazwę katalogu lub pliku", "Filtruj pliki...", "Create new directory on The FTP"}) {
+    SCOPED_TRACE(title);
+    const QString caption = QString::fromUtf8(title);
+    auto box = makeInputBox(nullptr, caption, QStringLiteral("Nazwa:"), QStringLiteral("x"));
+    box->adjustSize();
+    QFont bold = box->font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(caption) + 140);
+    EXPECT_EQ(box->windowTitle(), caption);
+    EXPECT_EQ(box->labelText(), QStringLiteral("Nazwa:"));
+    EXPECT_EQ(box->textValue(), QStringLiteral("x"));
+  }
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ TEST(FileCopy, CopiesEveryByteAtomicallyAndRefusesWhatItCannotReplace) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
 }
 
-TEST(FileCopy, SecretAppendCreatesMode0600AndLeavesAnExistingModeAlone) {
+TEST(FileCopy, SecretAppendCreatesMode0600AndTightensAnExistingFileOfTheUser) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString made = dir.filePath(QStringLiteral("made.dat"));
@@ -61,7 +61,7 @@ TEST(FileCopy, SecretAppendCreatesMode0600AndLeavesAnExistingModeAlone) {
   ::chmod(QFile::encodeName(old).constData(), 0640);
   ASSERT_TRUE(plat::appendLine(old, "y", nullptr, true));
   EXPECT_EQ(bytesOf(old), "x\r\ny\r\n");
-  EXPECT_EQ(modeOf(old), mode_t(0640));
+  EXPECT_EQ(modeOf(old), mode_t(0600));
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "Protect.h"
 #include "TextFile.h"
@@ -137,12 +141,61 @@ TEST_F(ProtectTest, KeyIsCreatedOnceWithMode0600) {
   EXPECT_EQ(QDir(keyFolder_).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(ProtectTest, LooseKeyFileModeIsTightened) {
-  plat::protectPassword("x");
-  ASSERT_EQ(::chmod(QFile::encodeName(keyFile()).constData(), 0644), 0);
+// A key that others could read may be known, one they could write or swap may be theirs:
+// neither protects nor opens anything, and it is left as it is.
+TEST_F(ProtectTest, OnlyAKeyPrivateToTheUserInAPrivateFolderIsUsed) {
+  QTemporaryDir elsewhere;
+  const QString foreignKey = elsewhere.filePath("secret.key");
+  const auto native = [](const QString& p) { return QFile::encodeName(p); };
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"key readable by others", [&] { ASSERT_EQ(::chmod(native(keyFile()).constData(), 0644), 0); }},
+      {"key readable by the group", [&] { ASSERT_EQ(::chmod(native(keyFile()).constData(), 0640), 0); }},
+      {"key writable by others", [&] { ASSERT_EQ(::chmod(native(keyFile()).constData(), 0602), 0); }},
+      {"key of another user", [&] { ASSERT_EQ(::chown(native(keyFile()).constData(), 65534, 65534), 0); }},
+      {"key is a link",
+       [&] {
+         ASSERT_TRUE(QFile::rename(keyFile(), foreignKey));
+         ASSERT_TRUE(QFile::link(foreignKey, keyFile()));
+       }},
+      {"folder writable by others", [&] { ASSERT_EQ(::chmod(native(keyFolder_).constData(), 0777), 0); }},
+      {"folder writable by the group", [&] { ASSERT_EQ(::chmod(native(keyFolder_).constData(), 0770), 0); }},
+      {"folder of another user", [&] { ASSERT_EQ(::chown(native(keyFolder_).constData(), 65534, 65534), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(keyFolder_).removeRecursively();
+    QFile::remove(foreignKey);
+    plat::setProtectKeyFolder(keyFolder_);
+    const QByteArray stored = plat::protectPassword("tajne");
+    ASSERT_FALSE(stored.isEmpty());
+    c.arrange();
+    struct stat before {};
+    ASSERT_EQ(::lstat(native(keyFile()).constData(), &before), 0);
+    plat::setProtectKeyFolder(keyFolder_);  // a fresh start reads the key again
+    QString error;
+    EXPECT_TRUE(plat::protectPassword("tajne", &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    const plat::UnprotectResult opened = plat::unprotectPassword(stored);
+    EXPECT_EQ(opened.state, State::Failed);
+    EXPECT_TRUE(opened.password.isEmpty());
+    struct stat after {};
+    ASSERT_EQ(::lstat(native(keyFile()).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  // No key is made in a folder that others can write.
+  QDir(keyFolder_).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(keyFolder_));
+  ASSERT_EQ(::chmod(native(keyFolder_).constData(), 0777), 0);
   plat::setProtectKeyFolder(keyFolder_);
-  plat::protectPassword("x");
-  EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
+  QString error;
+  EXPECT_TRUE(plat::protectPassword("tajne", &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(keyFile()));
 }
 
 TEST_F(ProtectTest, DamagedKeyFileIsReportedAndLeftAlone) {
@@ -187,6 +240,38 @@ TEST(StartPassword, HashNamesSchemeAndVerifies) {
   EXPECT_FALSE(plat::verifyStartPassword(hash, QString()));
   // The stored string itself is no password.
   EXPECT_FALSE(plat::verifyStartPassword(hash, QString::fromLatin1(hash)));
+}
+
+// A stored hash chooses its own cost; one that asks for more than the program's own hashes is
+// refused like a wrong password, without being run.
+TEST(StartPassword, AHashCostlierThanTheProgramsOwnIsRefused) {
+  ASSERT_GE(sodium_init(), 0);
+  const QByteArray typed = "tajne";
+  const auto hashWith = [&](unsigned long long ops, size_t mem) {
+    char out[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(out, typed.constData(), typed.size(), ops, mem), 0);
+    return QByteArray(out);
+  };
+  const QByteArray own = plat::hashStartPassword(QString::fromLatin1(typed));
+  const struct {
+    const char* what;
+    QByteArray stored;
+    bool match;
+  } cases[] = {
+      {"the program's own costs", own, true},
+      {"lower costs", hashWith(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), true},
+      {"more memory", hashWith(crypto_pwhash_OPSLIMIT_INTERACTIVE, 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE), false},
+      {"more passes", hashWith(crypto_pwhash_OPSLIMIT_INTERACTIVE + 1, crypto_pwhash_MEMLIMIT_INTERACTIVE), false},
+      {"more lanes", QByteArray(own).replace(",p=1$", ",p=4$"), false},
+      {"a huge memory figure", QByteArray(own).replace("m=65536,", "m=4294967295,"), false},
+      {"costs not named", QByteArray(own).replace("m=65536,t=2,p=1", "t=2,p=1"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.stored.startsWith("$argon2id$v=19$"));
+    EXPECT_EQ(plat::verifyStartPassword(c.stored, QString::fromLatin1(typed)), c.match);
+  }
+  ASSERT_TRUE(own.contains("$m=65536,t=2,p=1$"));
 }
 
 TEST(StartPassword, OldPlainValueMatchesExactly) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TextFile.h"
 
@@ -279,6 +280,33 @@ TEST_F(TextFileTest, AppendKeepsNewLineApartFromAnUnendedLastLine) {
     ASSERT_TRUE(plat::appendLine(path("u.dat"), "new"));
     EXPECT_EQ(slurp(path("u.dat")), c.after);
     EXPECT_EQ(plat::readLines(path("u.dat"))->last(), QByteArray("new"));
+  }
+}
+
+TEST_F(TextFileTest, AppendingToASecretLeavesItForItsOwnerAlone) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct Case { const char* name; int before; bool secret; bool ownedByAnother; mode_t after; };
+  const Case cases[] = {
+      {"new secret", -1, true, false, 0600},
+      {"secret that others could read", 0644, true, false, 0600},
+      {"secret open to all", 0666, true, false, 0600},
+      {"secret of another user keeps its mode", 0644, true, true, 0644},
+      {"plain file keeps its mode", 0644, false, false, 0644},
+      {"new plain file", -1, false, false, mode_t(0666 & ~mask)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = path(QString("a%1.dat").arg(n++));
+    if (c.before >= 0) {
+      spit(p, "old\r\n");
+      setMode(p, mode_t(c.before));
+      if (c.ownedByAnother) ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(plat::appendLine(p, "new", nullptr, c.secret));
+    EXPECT_EQ(modeOf(p), c.after);
+    EXPECT_TRUE(slurp(p).endsWith("new\r\n"));
   }
 }
 

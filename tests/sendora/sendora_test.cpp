@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Gauge.h"
@@ -40,6 +42,12 @@ using testsupport::writeFile;
 
 const char kGeneralFailure[] = "BŁĄD przy połączeniu z serwerem i tworzeniu nowej sesji FTP";
 const char kDownloadFailed[] = "Podczas ściągania plików, wystąpiły błędy";
+
+QByteArray joined(const QList<QByteArray>& lines) {
+  QByteArray all;
+  for (const QByteArray& l : lines) all += l + "\r\n";
+  return all;
+}
 
 class Sendora : public testsupport::SeamTest {
  public:
@@ -284,6 +292,28 @@ TEST_F(ScriptedSendora, ARefusedLoginNamesTheAnonymousAccountOnlyInLowerCase) {
   }
 }
 
+// A port outside 1..65535 would wrap into another one: the connect refuses it with the
+// connect-failure box, and nothing reaches the server that the wrapped port names.
+TEST_F(ScriptedSendora, APortOutsideTheRangeIsRefusedAtTheConnect) {
+  login();
+  for (long long port : {server.port() + 65536LL, 0LL, server.port() - 65536LL}) {
+    SCOPED_TRACE(port);
+    SessionHandoff h = download(server.port(), {"a.txt"});
+    h.port = QByteArray::number(port);
+    hand(h);
+    boxes.answer(plat::IDOK);
+    start();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8(kGeneralFailure));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("FTP Nowa sesja: BŁĄD POŁĄCZENIA"));
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_EQ(server.connections(), 0);
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
 TEST_F(ScriptedSendora, WithoutASizeTheGaugeIsBusyAndKeepsTheLastRange) {
   login();
   server.on("SIZE", "213 5\r\n");
@@ -329,6 +359,93 @@ TEST_F(ScriptedSendora, WithoutAUsableFileTheStartSaysSoAndEnds) {
     plat::resetTerminated();
   }
   EXPECT_EQ(server.connections(), 0);
+}
+
+// What the start shows when the hand-off file gives it nothing to act on.
+void expectMissingParameters(const testsupport::DialogDouble& boxes, TForm1& form, const char* what) {
+  ASSERT_EQ(boxes.count(), 1) << what;
+  EXPECT_EQ(boxes.last().title, QStringLiteral("Orbeline - Nowa sesja")) << what;
+  EXPECT_EQ(boxes.last().text, QStringLiteral("BŁĄD podczas tworzenia nowej sesji FTP\r\nBrak wystarczających "
+                                              "parametrów połączenia\r\nOkno zostanie zamknięte"))
+      << what;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("BŁĄD: Brak parametrów...")) << what;
+  EXPECT_TRUE(plat::terminated()) << what;
+}
+
+TEST_F(ScriptedSendora, OnlyAPrivateRegularFileOfTheUserIsTakenAnythingElseStaysUntouched) {
+  login();
+  writeFile(at(QStringLiteral("hostname")), "secret of another place");
+  SessionHandoff planted = upload(server.port(), {QStringLiteral("hostname")});
+  QList<QByteArray> lines;
+  ASSERT_TRUE(plat::encodeHandoff(planted, &lines));
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(QStringLiteral("record"));
+  ASSERT_TRUE(plat::writeLines(target, lines, true));
+  const QByteArray native = QFile::encodeName(handoffPath);
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"another user's file", [&] { ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0); }},
+      {"writable by everyone", [&] { ASSERT_EQ(::chmod(native.constData(), 0666), 0); }},
+      {"writable by the group", [&] { ASSERT_EQ(::chmod(native.constData(), 0620), 0); }},
+      {"a link to a private file elsewhere",
+       [&] {
+         ASSERT_TRUE(QFile::remove(handoffPath));
+         ASSERT_TRUE(QFile::link(target, handoffPath));
+       }},
+      {"a pipe",
+       [&] {
+         ASSERT_TRUE(QFile::remove(handoffPath));
+         ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    writeHandoff(lines);
+    c.arrange();
+    struct stat before {};
+    ASSERT_EQ(::lstat(native.constData(), &before), 0);
+    boxes.answer(plat::IDOK);
+    start();
+    expectMissingParameters(boxes, *form, c.what);
+    struct stat after {};
+    ASSERT_EQ(::lstat(native.constData(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+    if (S_ISREG(after.st_mode) || S_ISLNK(after.st_mode)) {
+      EXPECT_EQ(readAll(handoffPath), joined(lines)) << c.what;
+    }
+    EXPECT_TRUE(claimedCopyGone()) << c.what;
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+    ASSERT_EQ(::unlink(native.constData()), 0);
+  }
+  EXPECT_EQ(readAll(target), joined(lines));
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_EQ(server.dataReceived(), "");
+}
+
+TEST_F(ScriptedSendora, ADownloadGoesOnlyIntoAnAbsoluteLocalFolder) {
+  login();
+  const char* specs[] = {"/pub", "pobrane/*/pub", "*/pub", ""};
+  for (const char* spec : specs) {
+    writeHandoff({"0", "127.0.0.1", "tajne", "jan", spec, QByteArray::number(server.port()), "1", "a.txt"});
+    boxes.answer(plat::IDOK);
+    start();
+    expectMissingParameters(boxes, *form, spec);
+    boxes.clear();
+    form.reset();
+    plat::resetTerminated();
+  }
+  EXPECT_EQ(server.connections(), 0);
+  // An absolute folder is taken.
+  writeHandoff({"0", "127.0.0.1", "tajne", "jan", QFile::encodeName(localDir) + "/*/pub",
+                QByteArray::number(server.port()), "1", "a.txt"});
+  start();
+  EXPECT_EQ(boxes.count(), 0);
+  EXPECT_TRUE(form->Button2->isEnabled());
 }
 
 TEST_F(ScriptedSendora, AFirstLineThatIsNoNumberStopsTheStartAndTheWindowStaysUntilClosed) {
@@ -387,6 +504,43 @@ TEST_F(ScriptedSendora, CancellingOrClosingDuringAHeldGreetingEndsAtOnceWithoutA
   }
 }
 
+// A server that floods blank lines in place of the greeting: the window keeps pumping, so
+// "Anuluj" or closing ends the attempt at once.
+TEST_F(ScriptedSendora, CancellingOrClosingDuringAFloodOfBlankLinesEndsAtOnce) {
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "Anuluj");
+    ScriptedFtpServer flooding;
+    ScriptedFtpServer::Reply flood;
+    flood.flood = "\r\n";
+    flood.floodEveryMs = 2;
+    flood.floodForMs = 3000;
+    flooding.greeting(flood);
+    hand(download(flooding.port(), {"a.txt"}));
+    QElapsedTimer clicked;
+    QTimer poke;
+    poke.setInterval(10);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+      if (flooding.connections() == 0 || !form || !form->FTP2->Connected()) return;
+      poke.stop();
+      clicked.start();
+      if (close)
+        form->close();
+      else
+        form->Button3->click();
+    });
+    poke.start();
+    start();
+    ASSERT_TRUE(clicked.isValid());
+    EXPECT_LT(clicked.elapsed(), 100);
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    EXPECT_FALSE(form->FTP2->Connected());
+    EXPECT_TRUE(flooding.waitForClientClose(5000));
+    form.reset();
+    plat::resetTerminated();
+  }
+}
+
 TEST_F(ScriptedSendora, OnceConnectedOnlyTheBatchOrCancelEndsAndALaterHandOffStays) {
   login();
   hand(download(server.port(), {"a.txt"}));
@@ -402,6 +556,79 @@ TEST_F(ScriptedSendora, OnceConnectedOnlyTheBatchOrCancelEndsAndALaterHandOffSta
   ASSERT_TRUE(quitSent());
   EXPECT_EQ(readAll(handoffPath), QByteArray("1\r\nlater\r\n"));
   EXPECT_EQ(afterLogin(), Lines{"Quit"});
+}
+
+// Closing the window stops a running batch: the transfer is aborted, its replies are waited for
+// within their limit, what arrived stays as the partial file, and the program ends.
+TEST_F(ScriptedSendora, ClosingDuringABatchStopsItPromptlyAndEndsTheProgram) {
+  const QByteArray chunk = pattern(65536, 5);
+  const struct {
+    const char* what;
+    bool endless;  // else: all data, then no final reply at all
+  } cases[] = {{"endless data", true}, {"a final reply that never comes", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedFtpServer hostile;
+    hostile.passive();
+    hostile.scriptLogin();
+    hostile.on("QUIT", "221 Bye\r\n");
+    hostile.on("SIZE", "213 1000000000\r\n");
+    Transfer t;
+    t.data = chunk.toStdString();
+    t.endless = c.endless;
+    if (!c.endless) t.final.clear();
+    hostile.onTransfer("retr", t);
+    hostile.on("ABOR", c.endless ? "226 Abort successful\r\n" : "");
+    const QString partial = at(QStringLiteral("big.bin"));
+    QFile::remove(partial);
+    hand(download(hostile.port(), {"big.bin", "next.bin"}));
+    start();
+    ASSERT_TRUE(form->Button2->isEnabled());
+    form->FTP2->OwedReplyTimeoutMs = 300;
+    // Closed once data has reached the file; a session that would not stop is cut after 15 s,
+    // so that a refused close fails here instead of hanging.
+    QElapsedTimer sinceClose;
+    QTimer poke, watchdog;
+    poke.setInterval(5);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+      if (QFileInfo(partial).size() < (c.endless ? 1 : chunk.size())) return;
+      poke.stop();
+      sinceClose.start();
+      form->close();
+    });
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { form->FTP2->Disconnect(); });
+    poke.start();
+    watchdog.start(15000);
+    form->Button2->click();
+    watchdog.stop();
+    ASSERT_TRUE(sinceClose.isValid());
+    EXPECT_LT(sinceClose.elapsed(), 2000);
+    EXPECT_TRUE(plat::terminated());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->FTP2->Connected());
+    EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+    EXPECT_TRUE(claimedCopyGone());
+    // The session ends: with "Quit" when its replies came, dropped when they did not.
+    EXPECT_TRUE(hostile.waitForClientClose(5000));
+    ASSERT_TRUE(hostile.waitForLine("ABOR", 5000)) << ::testing::PrintToString(hostile.events());
+    if (c.endless) EXPECT_TRUE(hostile.waitForLine("Quit", 5000)) << ::testing::PrintToString(hostile.events());
+    const Lines lines = hostile.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ABOR"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "retr next.bin"), 0);
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("next.bin"))));
+    // The partial file holds what arrived, in order.
+    const QByteArray got = readAll(partial);
+    ASSERT_GE(got.size(), c.endless ? 1 : chunk.size());
+    QByteArray expected;
+    while (expected.size() < got.size()) expected += chunk;
+    EXPECT_TRUE(got == expected.left(got.size()));
+    if (!c.endless) {
+      EXPECT_EQ(got.size(), chunk.size());
+    }
+    form.reset();
+    plat::resetTerminated();
+  }
 }
 
 TEST_F(ScriptedSendora, EntriesThatCannotBeTakenFailLikeARefusedTransfer) {
@@ -420,6 +647,25 @@ TEST_F(ScriptedSendora, EntriesThatCannotBeTakenFailLikeARefusedTransfer) {
   EXPECT_EQ(afterLogin(), Lines{"Quit"});
   EXPECT_EQ(QDir(local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("inner")});
   EXPECT_TRUE(QDir(localDir).isEmpty());
+}
+
+TEST_F(ScriptedSendora, AFifoUnderTheNameOfADownloadFailsLikeARefusedRetrieve) {
+  login();
+  server.on("SIZE", "213 1\r\n");
+  server.onTransfer("retr", data("X"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), 0644), 0);
+  hand(download(server.port(), {"pipe", "good.txt"}));
+  boxes.answer(plat::mrOk);
+  start();
+  run();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().text, QString::fromUtf8(kDownloadFailed));
+  ASSERT_TRUE(quitSent());
+  EXPECT_EQ(afterLogin(), (Lines{"CWD /pub/", "type A", "type I", "SIZE pipe", "Quit"}));
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(QFile::exists(at(QStringLiteral("good.txt"))));
 }
 
 TEST_F(ScriptedSendora, AnUploadEntryThatIsNoRegularFileShowsTheErrorBox) {

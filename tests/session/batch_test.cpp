@@ -570,6 +570,29 @@ TEST_F(ScriptedBatch, LinksAndNamesThatDecodeToNoComponentFailAndNothingOutsideC
   EXPECT_EQ(boxes.last().text.count(QStringLiteral("\r\n")), 5);  // five failed, good.txt fetched
 }
 
+TEST_F(ScriptedBatch, AFifoUnderTheNameOfADownloadFailsLikeARefusedRetrieve) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), 0644), 0);
+  script({fileLine("pipe"), fileLine("good.txt")});
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("GGG"));
+  connect(0);
+  selectRemote({QStringLiteral("pipe"), QStringLiteral("good.txt")});
+  boxes.answer(plat::mrOk);
+  form->s_plikClick();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().type, plat::DlgType::Error);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("These files were not downloaded:\r\npipe"));
+  EXPECT_EQ(readAll(at(QStringLiteral("good.txt"))), QByteArray("GGG"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  const auto after = linesAfterLogin();
+  EXPECT_EQ(countLines(after, "RETR"), 1);
+  EXPECT_EQ(countLines(after, "RETR good.txt"), 1);
+  EXPECT_TRUE(form->FTP->Connected());
+  EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+}
+
 TEST_F(ScriptedBatch, FolderUploadGoesOnWhateverFormThePwdReplyTakes) {
   // PWD as servers send it: a trailing "/", and an inner quote doubled.
   const std::map<std::string, std::string> pwd{{"dir", "257 \"/dir/\" is the current directory.\r\n"},

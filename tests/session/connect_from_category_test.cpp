@@ -12,6 +12,7 @@
 #include "LogList.h"
 #include "Protect.h"
 #include "RealFtpServer.h"
+#include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -65,6 +66,39 @@ TEST_F(ConnectFromCategory, ClickedEntryLogsInWithItsSavedPassword) {
   EXPECT_FALSE(f->FTP->Connected());
   EXPECT_TRUE(f->memo1->lines().contains(QStringLiteral("Sent: Quit<EOL>")))
       << f->memo1->lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// An entry's port outside 1..65535 would wrap into another one: the connect refuses it with the
+// connect-failure box, and nothing reaches the server that the wrapped port names.
+TEST_F(ConnectFromCategory, APortOutsideTheRangeIsRefusedAtTheConnect) {
+  ScriptedFtpServer server;
+  server.scriptLogin();
+  for (long long port : {server.port() + 65536LL, 0LL, server.port() - 65536LL}) {
+    SCOPED_TRACE(port);
+    write(QStringLiteral("mu.dat"), {"Wrapped*0*jan*127.0.0.1*tajne*" + QByteArray::number(port) + "*4*"});
+    writeSettings(polishSettings(4));
+    auto f = makeForm();
+    f->resize(1000, 700);
+    f->show();
+    ASSERT_EQ(f->ftp_lista->topLevelItemCount(), 1);
+    const QPoint at = f->ftp_lista->visualItemRect(f->ftp_lista->topLevelItem(0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(at), QPointF(f->ftp_lista->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(f->ftp_lista->viewport(), &e);
+    }
+    ASSERT_EQ(f->edit_port->text(), QString::number(port));
+    boxes.answer(plat::mrOk);
+    f->pol2Click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().type, plat::DlgType::Warning);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Błąd połączenia na serwer: Wrapped Możliwe przyczyny:")))
+        << boxes.last().text.toStdString();
+    EXPECT_FALSE(f->FTP->Connected());
+    EXPECT_TRUE(f->pol2->isEnabled());
+    EXPECT_EQ(server.connections(), 0);
+    boxes.clear();
+  }
 }
 
 }  // namespace

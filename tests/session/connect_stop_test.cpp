@@ -2,6 +2,7 @@
 // lookup or the TCP connect waits; a connect the busy client refuses; a listing past the
 // client's ceiling.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QListWidget>
@@ -84,11 +85,68 @@ TEST_F(ConnectStop, RozlaczOrClosingEndsALookupOrAConnectAtOnce) {
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_TRUE(form->pol2->isEnabled());
         EXPECT_FALSE(form->roz2->isEnabled());
+        // Nothing connected: the panel no longer reads "Resolving ..." or "Connecting to ...".
+        EXPECT_EQ(form->StatusBar1->panelText(0), QStringLiteral("Rozłączono..."));
       }
       boxes.clear();
       held.reset();
       form.reset();
     }
+  }
+}
+
+// A server that floods blank lines in place of the greeting or of the CWD reply, for longer than
+// the client's owed-reply limit: the hook keeps pumping, so "Rozłącz" ends it at once. (Closing
+// the window while connected is refused with its box, as ever.)
+TEST_F(ConnectStop, RozlaczEndsAFloodOfBlankLinesAtOnce) {
+  for (bool greeting : {true, false}) {
+    SCOPED_TRACE(greeting ? "greeting" : "CWD reply");
+    ScriptedFtpServer server;
+    server.on("user", "331 Password required\r\n");
+    server.on("pass", "230 Logged in\r\n");
+    server.on("type", "200 Type set\r\n");
+    server.on("syst", "215 UNIX Type: L8\r\n");
+    server.on("CWD", "250 CWD ok\r\n");
+    ScriptedFtpServer::Reply flood;
+    flood.flood = "\r\n";
+    flood.floodEveryMs = 2;
+    flood.floodForMs = 3000;
+    if (greeting) server.greeting(flood);
+    else server.handler([flood](const std::string& line, ScriptedFtpServer::Reply& r) {
+      if (line.rfind("CWD", 0) != 0) return false;
+      r = flood;
+      return true;
+    });
+    open();
+    form->FTP->OwedReplyTimeoutMs = 300;
+    fill(QStringLiteral("127.0.0.1"), server.port());
+    idles = 0;
+    stoppedAt = -1;
+    QElapsedTimer clicked;
+    TForm1* f = form.get();
+    netpack::SetIdleHook([&, f] {
+      // Counted once the flood runs.
+      if (server.connections() > 0 && (greeting || server.waitForLine("CWD /", 0)) && ++idles == 3) {
+        stoppedAt = idles;
+        clicked.start();
+        QMetaObject::invokeMethod(f->roz2, &QToolButton::click, Qt::QueuedConnection);
+      }
+      QCoreApplication::processEvents();
+    });
+    boxes.answer(plat::mrOk);  // the failed attempt's box, or the failed change's
+    form->pol2Click();
+    const qint64 took = clicked.isValid() ? clicked.elapsed() : -1;
+    plat::installIdleHook();
+    ASSERT_EQ(stoppedAt, 3);
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 100);
+    EXPECT_FALSE(form->FTP->Connected());
+    EXPECT_FALSE(form->roz2->isEnabled());
+    EXPECT_TRUE(form->pol2->isEnabled());
+    EXPECT_TRUE(server.waitForClientClose(5000));
+    EXPECT_EQ(boxes.count(), 1);
+    boxes.clear();
+    form.reset();
   }
 }
 

@@ -1,6 +1,8 @@
 // The download queue: queue mode and its commands, the add step, the editor's lists, counters
 // and removals, and the fetch of the queue from several directories, against the real server
 // in both modes and the scripted server for sizes, refusals, lost directories and sessions.
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include "Controls.h"
 #include "LogList.h"
@@ -255,6 +259,32 @@ TEST_F(ScriptedQueue, EditorRemovesOneEntryFromEveryListAndLowersTheTotal) {
   EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), QByteArray("two"));
 }
 
+// Every way of emptying the queue from outside the editor leaves its counters saying what its
+// lists hold: the clear command of both menus and the close of the progress window.
+TEST_F(ScriptedQueue, EditorCountersFollowTheQueueEmptiedFromOutside) {
+  script({{fileLine("a.txt"), fileLine("b.txt")}});
+  server.on("SIZE", "213 4096\r\n");
+  connect(0);
+  queueModeOn();
+  const std::vector<std::pair<const char*, std::function<void()>>> empties = {
+      {"usun_bufor", [this] { form->menuItem(QStringLiteral("usun_bufor"))->trigger(); }},
+      {"MenuItem21", [this] { form->menuItem(QStringLiteral("MenuItem21"))->trigger(); }},
+      {"progress window closed", [this] { win->Close(); }},
+  };
+  for (const auto& [how, empty] : empties) {
+    SCOPED_TRACE(how);
+    add(QStringLiteral("a.txt"));
+    add(QStringLiteral("b.txt"));
+    ASSERT_EQ(editor->StatusBar1->panelText(0), QStringLiteral("Zabuforowano plików: 2"));
+    empty();
+    EXPECT_EQ(editor->ListBox1->count(), 0);
+    EXPECT_EQ(editor->ListBox2->count(), 0);
+    EXPECT_EQ(editor->StatusBar1->panelText(0), QStringLiteral("Buffered files: 0"));
+    EXPECT_EQ(editor->StatusBar2->panelText(0), QStringLiteral("Total size: 0 KB/0 MB"));
+  }
+  form->roz2Click();
+}
+
 TEST_F(ScriptedQueue, ModeOffEmptiesTheQueueAndTheDisconnectRestoresWhatModeOffRestores) {
   script({{fileLine("a.txt")}});
   server.on("SIZE", "213 4096\r\n");
@@ -385,6 +415,32 @@ TEST_F(ScriptedQueue, FailedEntriesAreNamedOnceAndTheOthersArrive) {
   EXPECT_EQ(countLines(after, "CWD /gone/"), 1);
   EXPECT_TRUE(form->FTP->Connected());
   EXPECT_TRUE(editor->usun_wszystkie->isEnabled());
+}
+
+TEST_F(ScriptedQueue, AFifoUnderTheNameOfAnEntryFailsLikeARefusedRetrieve) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), 0644), 0);
+  script({{}, {fileLine("pipe"), fileLine("b.txt")}});
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("BBB"));
+  connect();
+  queueModeOn();
+  form->ChageDir(QStringLiteral("/pub"));
+  add(QStringLiteral("pipe"));
+  add(QStringLiteral("b.txt"));
+  const size_t before = server.lines().size();
+  boxes.answer(plat::mrOk);
+  fetch();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_EQ(boxes.last().type, plat::DlgType::Error);
+  EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\n/pub/pipe"));
+  EXPECT_EQ(readAll(at(QStringLiteral("b.txt"))), QByteArray("BBB"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("pipe"))).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  const auto after = since(before);
+  EXPECT_EQ(countLines(after, "RETR"), 1);
+  EXPECT_EQ(countLines(after, "RETR b.txt"), 1);
+  EXPECT_TRUE(form->FTP->Connected());
 }
 
 TEST_F(ScriptedQueue, SessionEndingDuringTheFetchStopsItAndNamesWhatIsLeft) {

@@ -99,6 +99,16 @@ TEST(ListingParser, TableOfLines) {
       {"-rw-r--r-- 1 ftp 512 Mar 14 09:12 no group.txt", "no group.txt", false, false, 512},
       {"-rw-r--r--   1 owner    group  12 Jan  5  2004 5 Jan 01 2004 x", "5 Jan 01 2004 x", false, false, 12},
       {"-rw-r--r--   1 ftp ftp 512 Mar 14 09:12 a:b.txt", "a:b.txt", false, false, 512},
+      // UNIX: a group the server cannot name shows as its number; owner, group and size must
+      // not pass for size, month, day and year.
+      {"drwxr-xr-x   2 tester   77           4096 Dec 15 17:12 numgrp", "numgrp", true, false, 4096},
+      {"-rw-r--r-- 1 alice 20 1234 Jan  2  2024 a.txt", "a.txt", false, false, 1234},
+      {"drwxr-xr-x   2 ftp      77           4096 Dec 15 17:12 numgrp", "numgrp", true, false, 4096},
+      {"drwxr-xr-x   2 1000     77           4096 Dec 15 17:12 numboth", "numboth", true, false, 4096},
+      // UNIX in another language: months of three letters, in UTF-8 and in Windows-1250.
+      {"-rw-r--r--   1 ftp ftp 512 pa\xC5\xBA 14 09:12 x.txt", "x.txt", false, false, 512},
+      {"-rw-r--r--   1 ftp ftp 512 pa\x9F 14  2004 x.txt", "x.txt", false, false, 512},
+      {"drwxr-xr-x   2 tester   77           4096 gru 15 17:12 numgrp", "numgrp", true, false, 4096},
       {"-rw-r--r--   1 ftp ftp 512 Mar 14 09:12 read me.txt\r", "read me.txt", false, false, 512},
       {"-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 14 09:12 huge", "huge", false, false, -1},
       {"-rw-r--r--   1 ftp ftp 9223372036854775807 Mar 14 09:12 max", "max", false, false, INT64_MAX},

@@ -52,6 +52,33 @@ TEST(LogList, EmptiesItselfPastTheLineLimit) {
   EXPECT_EQ(list.currentRow(), 0);
 }
 
+// A long line is stored cut with a visible mark, never half a character; short lines are whole.
+TEST(LogList, LongLinesAreStoredCutWithAMark) {
+  const int max = TLogList::MaxLineLength;
+  const QString mark = QLatin1String(TLogList::CutMark);
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+  const struct {
+    const char* what;
+    QString line, stored;
+  } cases[] = {
+      {"short", QStringLiteral("Recv: 220 Ready<EOL>"), QStringLiteral("Recv: 220 Ready<EOL>")},
+      {"at the limit", QString(max, QLatin1Char('a')), QString(max, QLatin1Char('a'))},
+      {"one more", QString(max + 1, QLatin1Char('a')), QString(max, QLatin1Char('a')) + mark},
+      {"65,000 characters", QStringLiteral("Recv: 220-") + QString(65000, QLatin1Char('x')),
+       (QStringLiteral("Recv: 220-") + QString(65000, QLatin1Char('x'))).left(max) + mark},
+      {"a pair across the cut", QString(max - 1, QLatin1Char('a')) + emoji + QStringLiteral("b"),
+       QString(max - 1, QLatin1Char('a')) + mark},
+  };
+  TLogList list;
+  for (const auto& c : cases) {
+    list.addLine(c.line);
+    EXPECT_EQ(list.item(list.count() - 1), c.stored) << c.what;
+  }
+  // The list's whole text stays within a few hundred MB, whatever each line held.
+  const double mostBytes = double(TLogList::LineLimit + 1) * double(max + mark.size()) * sizeof(QChar);
+  EXPECT_LT(mostBytes, 200.0 * 1024 * 1024);
+}
+
 // Rows are uniform and as high as the font needs, never lower than the design height.
 TEST(LogList, RowsAreAsHighAsTheFontNeeds) {
   TLogList list;
@@ -154,6 +181,22 @@ TEST_F(Viewer, SaveAppendsTxtAndWritesRichText) {
   EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
   EXPECT_TRUE(rtf.contains("\\{brace\\} back\\\\slash za\\'bf\\'f3\\'b3\\'e6"));
   EXPECT_TRUE(QFile::exists(file(QStringLiteral("a.txt.txt"))));
+}
+
+TEST_F(Viewer, AHugeLineIsShownAndSavedCutLikeTheList) {
+  const QString huge = QStringLiteral("Recv: 220-") + QString(65000, QLatin1Char('x')) + QStringLiteral("<EOL>");
+  log.addLine(huge);
+  viewer.FormActivate();
+  const QString stored = huge.left(TLogList::MaxLineLength) + QLatin1String(TLogList::CutMark);
+  EXPECT_EQ(paragraphs().last(), stored);
+  common.saveAnswers = {file(QStringLiteral("Logi"))};
+  viewer.zapisz->click();
+  QFile f(file(QStringLiteral("Logi.txt")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray rtf = f.readAll();
+  EXPECT_TRUE(rtf.contains(QByteArray(TLogList::MaxLineLength - 10, 'x') + " [...]"));
+  EXPECT_FALSE(rtf.contains(QByteArray(TLogList::MaxLineLength, 'x')));
+  EXPECT_LT(rtf.size(), 3 * TLogList::MaxLineLength + 4096);
 }
 
 TEST_F(Viewer, SaveIntoAMissingFolderShowsTheErrorAndStaysOpen) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "Gauge.h"
+#include "MouseDrag.h"
 #include "ProgressDoubles.h"
 #include "Progress.h"
 #include "ShellFixture.h"
@@ -162,6 +163,18 @@ TEST_F(Progress, MovingFromTheMainWindowActivatesIt) {
   EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));
 }
 
+TEST_F(Progress, DraggedFromItsBackgroundAndLabelsNotFromItsButtons) {
+  open();
+  win->show();
+  const QPoint start = win->pos();
+  testsupport::dragBy(win, QPoint(3, 3), QPoint(30, 20));
+  EXPECT_EQ(win->pos(), start + QPoint(30, 20));
+  testsupport::dragBy(win->Label1, QPoint(2, 2), QPoint(-10, 5));
+  EXPECT_EQ(win->pos(), start + QPoint(20, 25));
+  testsupport::dragBy(win->Button1, QPoint(3, 3), QPoint(40, 40));
+  EXPECT_EQ(win->pos(), start + QPoint(20, 25));
+}
+
 TEST_F(Progress, OptionCaptionsOfEachBatchKindAndLanguage) {
   open(0);
   form->progressBatchBegin(TForm1::BatchKind::QueueOrResume, QString());
@@ -193,9 +206,10 @@ TEST_F(Progress, UploadShowsGaugeSpeedAndKilobytes) {
   form->batch_count = 1;
   form->FTPWorkBegin(nullptr, wmWrite, 100000);
   EXPECT_EQ(win->Progressbar1->Max(), 100000);
-  // The first millisecond: no speed, no status text, but the counters.
+  // The first millisecond: no speed of its own (the line of the start stays), no status text,
+  // but the counters.
   form->FTPWork(nullptr, wmWrite, 51200);
-  EXPECT_EQ(win->sped->text(), QStringLiteral("Szybkość:"));
+  EXPECT_EQ(win->sped->text(), QStringLiteral("Szybkość wysyłania:") + blanks(17) + QStringLiteral("0,00 KB/s"));
   EXPECT_EQ(status(), QStringLiteral("Status..."));
   EXPECT_EQ(win->lbl_ilosc->text(), QStringLiteral("50 KB"));
   EXPECT_EQ(win->Progressbar1->Position(), 51200);
@@ -252,6 +266,72 @@ TEST_F(Progress, ListingsAndQueueDownloadsLeaveTheCounterAtZero) {
   }
 }
 
+// The window of any batch counts the kilobytes of its transfer: also a batch that counted no
+// selection (the re-download at start) and the queue's fetch.
+TEST_F(Progress, EveryBatchWindowCountsTheKilobytesOfItsTransfer) {
+  open();
+  for (bool queue : {false, true}) {
+    SCOPED_TRACE(queue ? "queue" : "re-download");
+    form->batch_count = 0;
+    form->buffer_mode = queue;
+    form->progressBatchBegin(TForm1::BatchKind::QueueOrResume, QString());
+    form->expected_size = 512000;
+    form->FTPWorkBegin(nullptr, wmRead, 0);
+    clock.advance(100);
+    form->FTPWork(nullptr, wmRead, 204800);  // 40 % of the file
+    EXPECT_EQ(win->Progressbar1->Position(), 204800);
+    EXPECT_EQ(form->transferred_kb, 200);
+    EXPECT_EQ(win->lbl_ilosc->text(), QStringLiteral("200 KB"));
+    form->FTPWorkEnd(nullptr, wmRead);
+    form->progressBatchClose();
+  }
+}
+
+// When the next file of a batch starts, the window at once shows the file the batch named and a
+// speed line of that transfer, before any data and without waiting for the batch's pump.
+TEST_F(Progress, NextFileIsShownWithItsOwnFiguresWhenItsTransferStarts) {
+  struct PaintLog : QObject {
+    QStringList texts;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) texts << static_cast<QLabel*>(o)->text();
+      return false;
+    }
+  } painted;
+  open();
+  form->batch_count = 2;
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(win->isVisible());
+  win->licznik->installEventFilter(&painted);
+  win->sped->installEventFilter(&painted);
+  const QString first = QStringLiteral("Ściąganie pliku: f1.txt  [Rozmiar: 100 KB]");
+  const QString second = QStringLiteral("Ściąganie pliku: f2.txt  [Rozmiar: 2 KB]");
+  win->licznik->setText(first);
+  form->expected_size = 102400;
+  form->FTPWorkBegin(nullptr, wmRead, 0);
+  clock.advance(20);
+  form->FTPWork(nullptr, wmRead, 102400);
+  form->FTPWorkEnd(nullptr, wmRead);
+  clock.advance(10);  // within the batch's 50 ms: no pump is due
+  win->licznik->setText(second);
+  painted.texts.clear();
+  armPumpProbe();
+  form->expected_size = 2048;
+  form->FTPWorkBegin(nullptr, wmRead, 0);
+  EXPECT_EQ(pumped, 0);
+  const QString speed = QStringLiteral("Szybkość ściągania:") + blanks(17) + QStringLiteral("0,00 KB/s");
+  EXPECT_EQ(win->sped->text(), speed);
+  EXPECT_EQ(win->Progressbar1->Position(), 0);
+  EXPECT_EQ(win->lbl_ilosc->text(), QStringLiteral("0 KB"));
+  EXPECT_TRUE(painted.texts.contains(second)) << painted.texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(painted.texts.contains(speed)) << painted.texts.join(QLatin1Char('|')).toStdString();
+  form->FTPWorkEnd(nullptr, wmRead);
+  form->progressBatchClose();
+  win->licznik->removeEventFilter(&painted);
+  win->sped->removeEventFilter(&painted);
+  QCoreApplication::processEvents();
+}
+
 TEST_F(Progress, SizesBeyondTwoGigabytesAndLongTransfers) {
   open();
   form->batch_count = 1;
@@ -288,13 +368,14 @@ TEST_F(Progress, DisplayFollowsAtMostEvery50MsAndAtFirstAndLastEvent) {
   for (std::int64_t n = 2000; n <= 20000; n += 1000) form->FTPWork(nullptr, wmRead, n);
   EXPECT_EQ(pumped, 1);  // only counted
   EXPECT_EQ(win->Progressbar1->Position(), 1000);
-  EXPECT_EQ(win->sped->text(), QStringLiteral("Szybkość:"));
+  const QString atStart = QStringLiteral("Szybkość ściągania:") + blanks(17) + QStringLiteral("0,00 KB/s");
+  EXPECT_EQ(win->sped->text(), atStart);
 
   clock.advance(20);  // 50 ms after the last refresh
   form->FTPWork(nullptr, wmRead, 30000);
   EXPECT_EQ(pumped, 2);
   EXPECT_EQ(win->Progressbar1->Position(), 30000);
-  EXPECT_NE(win->sped->text(), QStringLiteral("Szybkość:"));
+  EXPECT_NE(win->sped->text(), atStart);
 
   // The last event's figures are shown at the end, without waiting.
   clock.advance(10);

@@ -251,6 +251,11 @@ TEST_F(ScriptedCommands, SelectAllTakesExactlyTheFiles) {
   for (int i : form->l3->selectedRows()) selected << form->l3->text(i, 0);
   selected.sort();
   EXPECT_EQ(selected, (QStringList{QStringLiteral("d1"), QStringLiteral("f1"), QStringLiteral("f2")}));
+  // Whole rows, as a click selects them.
+  QItemSelectionModel* model = form->l3->selectionModel();
+  for (const char* name : {"f1", "f2"})
+    for (int column = 0; column < form->l3->model()->columnCount(); ++column)
+      EXPECT_TRUE(model->isSelected(form->l3->model()->index(row(QString::fromLatin1(name)), column))) << name << column;
   form->roz2Click();
   boxes.answer(plat::mrOk);
   form->ftp_wszystkieClick();

@@ -16,6 +16,8 @@
 #include <QTextEdit>
 
 #include "CommonDialogsDouble.h"
+#include "LocalProperties.h"
+#include "MouseDrag.h"
 #include "RemoteCommandsFixture.h"
 
 namespace {
@@ -43,6 +45,34 @@ TEST(RemoteFileType, LastFourCharactersInLowerCase) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(orb::fileTypeText(QString::fromUtf8(c.name), true), QString::fromUtf8(c.polish));
     EXPECT_EQ(orb::fileTypeText(QString::fromUtf8(c.name), false), QString::fromUtf8(c.english));
+  }
+}
+
+// The remote and the local properties share one table but keep their own sets and wordings.
+TEST(RemoteFileType, TheLocalPropertiesKnowMoreTypesAndWordSomeApart) {
+  struct Case {
+    const char* name;
+    const char* remote[2];  // Polish, English
+    const char* local[2];
+  };
+  const Case cases[] = {
+      {"run.COM", {"Brak danych", "No data"}, {"Plik wykonywalny", "Executable file"}},
+      {"a.exe", {"Plik wykonywalny", "Executable file"}, {"Plik wykonywalny", "Executable file"}},
+      {"doc.pdf", {"Plik Acrobat rider", "Acrobat rider file"}, {"Plik Acrobat rider", "Acrobat Rider file"}},
+      {"p.rpm",
+       {"Skompresowany plik systemu Unix/Linux", "Archive file Unix/Linux (compression)"},
+       {"Skompresowany plik systemu Unix lub Linux", "Archive file Unix or Linux (compression)"}},
+      {"x.log", {"Brak danych", "No data"}, {"Plik logów", "Log file"}},
+      {"set.cab", {"Brak danych", "No data"}, {"Skompresowany plik Microsoft", "Microsoft compress file"}},
+      {"d.dat", {"Plik danych", "Data file"}, {"Plik danych", "Data file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(orb::fileTypeText(name, true), QString::fromUtf8(c.remote[0]));
+    EXPECT_EQ(orb::fileTypeText(name, false), QString::fromUtf8(c.remote[1]));
+    EXPECT_EQ(TForm12::typeText(name, true), QString::fromUtf8(c.local[0]));
+    EXPECT_EQ(TForm12::typeText(name, false), QString::fromUtf8(c.local[1]));
   }
 }
 
@@ -81,6 +111,18 @@ TEST_F(RemoteDialogs, PermissionBoxesFollowTheRawLine) {
   }
   EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(RemoteDialogs, PropertiesDraggedFromTheirLabelsNotFromTheirButtonOrBoxes) {
+  open();
+  TForm11* d = Form11;
+  d->show();
+  const QPoint start = d->pos();
+  testsupport::dragBy(d->Label1, QPoint(2, 2), QPoint(25, 15));
+  EXPECT_EQ(d->pos(), start + QPoint(25, 15));
+  testsupport::dragBy(d->Button1, QPoint(3, 3), QPoint(40, 40));
+  testsupport::dragBy(d->w_r, QPoint(3, 3), QPoint(40, 40));
+  EXPECT_EQ(d->pos(), start + QPoint(25, 15));
 }
 
 TEST_F(RemoteDialogs, LocalPassRenamesEveryFileAndNeverReplacesOne) {

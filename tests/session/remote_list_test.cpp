@@ -21,6 +21,7 @@
 
 #include "LogList.h"
 #include "RealFtpServer.h"
+#include "ScriptedFtpServer.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -738,6 +739,36 @@ TEST_F(RealRemoteList, ListEnterAndLeaveInBothModes) {
     EXPECT_EQ(boxes.count(), 0);
     f->roz2Click();
   }
+}
+
+// A folder whose group the server shows as a number, as proftpd lists one it cannot name:
+// listed under its own name through the window's connect, and entered by that name.
+class WireRemoteList : public ShellTest {};
+
+TEST_F(WireRemoteList, FolderOfANumericGroupIsListedAndEnteredByItsName) {
+  ScriptedFtpServer server;
+  server.scriptLogin();
+  server.passive();
+  ScriptedFtpServer::Transfer list;
+  list.data = "drwxr-xr-x   2 tester   77           4096 Dec 15 17:12 numgrp\r\n"
+              "-rw-r--r--   1 tester   tester          6 Dec 15 17:12 read me.txt\r\n";
+  server.onTransfer("list", list);
+  auto f = makeForm();
+  f->pasywny->setChecked(true);
+  f->FTpServer->setText(QStringLiteral("127.0.0.1"));
+  f->edit_port->setText(QString::number(server.port()));
+  f->UserID->setText(QStringLiteral("tester"));
+  f->Password2->setText(QStringLiteral("secret"));
+  f->pol2Click();
+  ASSERT_TRUE(f->FTP->Connected());
+  EXPECT_EQ(captions(*f), (QStringList{QStringLiteral("numgrp"), QStringLiteral("read me.txt")}));
+  EXPECT_EQ(f->ImageIndex(row(*f, QStringLiteral("numgrp"))), 0);
+  expectBound(*f);
+  select(*f, row(*f, QStringLiteral("numgrp")));
+  f->l3DblClick();
+  EXPECT_TRUE(server.waitForLine("CWD numgrp"));
+  EXPECT_EQ(boxes.count(), 0);
+  f->roz2Click();
 }
 
 }  // namespace

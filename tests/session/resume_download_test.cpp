@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include "Controls.h"
+#include "Gauge.h"
 #include "LogList.h"
 #include "Progress.h"
 #include "Protect.h"
@@ -68,9 +71,10 @@ class ResumeBase : public TransferTest {
   void writeRecord(const QList<QByteArray>& lines) { ASSERT_TRUE(plat::writeLines(file("error.dat"), lines, true)); }
 
  protected:
-  // The main window shown as at start; the resume runs once the event loop runs.
+  // The main window shown as at start; the resume runs once the window is on the screen.
   void showWindow() {
     form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
   }
   bool recordKept() const { return QFile::exists(file("error.dat")); }
@@ -191,6 +195,57 @@ TEST_F(ScriptedResume, SixLineRecordConnectsThroughThePortEdit) {
   EXPECT_FALSE(recordKept());
 }
 
+// The re-download's window counts the kilobytes it fetches, as the gauge shows them.
+TEST_F(ScriptedResume, RedownloadCountsItsKilobytes) {
+  script();
+  server.on("SIZE", "213 102400\r\n");
+  const QByteArray whole = pattern(102400, 5);
+  server.onTransfer("retr", data(whole.toStdString()));
+  settings();
+  writeRecord(record("stare", "/", "a.bin", server.port()));
+  makeWindow();
+  QStringList shown;
+  form->FTP->OnWorkEnd = [&](TIdComponent* s, TWorkMode m) {
+    form->FTPWorkEnd(s, m);
+    shown << win->lbl_ilosc->text();
+  };
+  showWindow();
+  EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
+  ASSERT_EQ(readAll(at(QStringLiteral("a.bin"))), whole);
+  EXPECT_EQ(win->Progressbar1->Max(), 102400);
+  // Listing first, then the file: its last figure is the whole file.
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last(), QStringLiteral("100 KB"));
+}
+
+// A recorded port outside 1..65535 would wrap into another one: the connect refuses it, also
+// when the port edit names a server that answers.
+TEST_F(ScriptedResume, ARecordedPortOutsideTheRangeIsRefusedAtTheConnect) {
+  script();
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", data("abc"));
+  for (long long port : {server.port() + 65536LL, 0LL, -65536LL + server.port(), 99999999999LL}) {
+    SCOPED_TRACE(port);
+    settings();
+    auto lines = record("stare", "/", "a.txt", 0);
+    lines << QByteArray::number(port);
+    writeRecord(lines);
+    makeWindow();
+    form->edit_port->setText(QString::number(server.port()));
+    boxes.answer(plat::mrOk);
+    showWindow();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().type, plat::DlgType::Warning);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Błąd połączenia na serwer: "))) << boxes.last().text.toStdString();
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_FALSE(QFile::exists(at(QStringLiteral("a.txt"))));
+    EXPECT_TRUE(recordKept());
+    EXPECT_FALSE(form->FTP->Connected());
+    boxes.clear();
+    form.reset();
+  }
+}
+
 TEST_F(ScriptedResume, UnreachableServerShowsTheConnectFailureAndKeepsTheRecord) {
   settings(0);
   const int port = closedPort();
@@ -214,6 +269,54 @@ TEST_F(ScriptedResume, UnreachableServerShowsTheConnectFailureAndKeepsTheRecord)
   EXPECT_FALSE(notice->isVisible());
   EXPECT_FALSE(win->isVisible());
   EXPECT_EQ(form->lista_bufor->count(), 0);
+}
+
+// Watches the main window from the notice's show and from the failure box: both come when the
+// window stands on the screen painted, and after them the status panel says what is true.
+TEST_F(ScriptedResume, NoticeAndFailureComeOverThePaintedWindow) {
+  struct Seen {
+    bool visible = false, exposed = false, painted = false;
+  };
+  struct Watch : QObject {
+    TForm1* form = nullptr;
+    bool painted = false;
+    std::vector<Seen> atNotice;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o != form) painted = true;
+      if (e->type() == QEvent::Show && o->objectName() == QLatin1String("Form20"))
+        atNotice.push_back({form->isVisible(), form->windowHandle() && form->windowHandle()->isExposed(), painted});
+      return false;
+    }
+  };
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    settings(language);
+    const int port = closedPort();
+    ASSERT_GT(port, 0);
+    writeRecord(record(plat::protectPassword(QStringLiteral("tajne")), "/pub", "a.txt", port));
+    makeWindow();
+    Watch watch;
+    watch.form = form.get();
+    notice->installEventFilter(&watch);
+    form->StatusBar1->installEventFilter(&watch);
+    std::vector<Seen> atBox;
+    boxes.clear();
+    boxes.answer(plat::mrOk).whileOpen([&] {
+      atBox.push_back({form->isVisible(), form->windowHandle()->isExposed(), watch.painted});
+    });
+    showWindow();
+    ASSERT_EQ(watch.atNotice.size(), 1u);
+    EXPECT_TRUE(watch.atNotice[0].visible);
+    EXPECT_TRUE(watch.atNotice[0].exposed);
+    EXPECT_TRUE(watch.atNotice[0].painted);
+    ASSERT_EQ(atBox.size(), 1u);
+    EXPECT_TRUE(atBox[0].visible && atBox[0].exposed && atBox[0].painted);
+    EXPECT_TRUE(recordKept());
+    // Nothing connected: the panel does not keep "Connecting to 127.0.0.1.".
+    EXPECT_EQ(form->StatusBar1->panelText(0),
+              language == 0 ? QStringLiteral("Disconneced...") : QStringLiteral("Rozłączono..."));
+    form.reset();
+  }
 }
 
 TEST_F(ScriptedResume, RecordsThatAreNotActedOnAreKeptWithOneLineSayingWhy) {
@@ -323,8 +426,10 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
   struct Case {
     const char* what;
     bool refuseDirectory;
+    bool fifo;  // a FIFO under the file's name: refused before the retrieve
   };
-  for (const Case& c : {Case{"retrieve refused", false}, Case{"directory gone", true}}) {
+  for (const Case& c : {Case{"retrieve refused", false, false}, Case{"directory gone", true, false},
+                        Case{"target is a FIFO", false, true}}) {
     SCOPED_TRACE(c.what);
     ScriptedFtpServer srv;
     Directories d;
@@ -335,8 +440,10 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
     srv.on("SIZE", "213 3\r\n");
     Transfer refused;
     refused.prelim = "550 a.txt: Permission denied\r\n";
-    srv.onTransfer("retr", refused);
+    srv.onTransfer("retr", c.fifo ? data("AAA") : refused);
     if (c.refuseDirectory) d.refuse("/pub");
+    QFile::remove(at(QStringLiteral("a.txt")));
+    if (c.fifo) ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("a.txt"))).constData(), 0644), 0);
     settings();
     writeRecord(record("stare", "/pub", "a.txt", srv.port()));
     makeWindow();
@@ -346,7 +453,7 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().type, plat::DlgType::Error);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się ściągnąć plików:\r\na.txt"));
-    EXPECT_EQ(countLines(srv.lines(), "RETR"), c.refuseDirectory ? 0 : 1);
+    EXPECT_EQ(countLines(srv.lines(), "RETR"), c.refuseDirectory || c.fifo ? 0 : 1);
     // The progress window closed after the failure: the record goes with it.
     EXPECT_FALSE(recordKept());
     EXPECT_EQ(form->spr2->text(), QStringLiteral("0"));

@@ -54,6 +54,16 @@ void ScriptedFtpServer::greeting(std::string bytes, After after) {
   greeting_ = {std::move(bytes), after};
 }
 
+void ScriptedFtpServer::greeting(Reply reply) {
+  std::lock_guard<std::mutex> l(m_);
+  greeting_ = std::move(reply);
+}
+
+void ScriptedFtpServer::on(const std::string& word, Reply reply) {
+  std::lock_guard<std::mutex> l(m_);
+  script_[upper(word)].push_back(std::move(reply));
+}
+
 void ScriptedFtpServer::scriptLogin() {
   on("user", "331 Password required\r\n");
   on("pass", "230 Logged in\r\n");
@@ -185,6 +195,21 @@ static bool sendAll(int fd, const std::string& bytes) {
   return true;
 }
 
+bool ScriptedFtpServer::sendEndless(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (!bytes.empty()) {
+    pollfd p[2] = {{fd, POLLOUT, 0}, {wakeFd_[0], POLLIN, 0}};
+    const int r = ::poll(p, 2, 10000);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || p[1].revents || (p[0].revents & (POLLERR | POLLHUP))) break;
+    const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    at = (at + size_t(n)) % bytes.size();
+  }
+  return false;
+}
+
 static int connectTo(const std::string& host, int port, const char* from) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (from) {
@@ -312,7 +337,7 @@ void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
       dataReceived_.append(buf, size_t(n));
     }
   } else {
-    ok = sendAll(data, t.data);
+    ok = t.endless ? sendEndless(data, t.data) : sendAll(data, t.data);
     if (ok && t.holdOpen) {
       char c;
       if (waitReadable(data, 10000)) ::recv(data, &c, 1, 0);
@@ -332,11 +357,64 @@ bool ScriptedFtpServer::sendReply(int fd, const Reply& r) {
     if (n <= 0) return false;
     done += size_t(n);
   }
+  if (!r.flood.empty()) return sendFlood(fd, r);
   if (r.after != After::Keep) {
     finish(fd, r.after);
     return false;
   }
   return true;
+}
+
+void ScriptedFtpServer::clientClosed(int fd) {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    clientClosed_ = true;
+  }
+  cv_.notify_all();
+  ::close(fd);
+}
+
+bool ScriptedFtpServer::sendFlood(int fd, const Reply& r) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  };
+  auto next = start;
+  for (;;) {
+    if (r.floodForMs > 0 && elapsed() >= r.floodForMs) {
+      finish(fd, r.after == After::Reset ? After::Reset : After::Close);
+      return false;
+    }
+    const int wait = std::max(
+        0, int(std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count()));
+    pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+    const int n = ::poll(p, 2, wait);
+    if (n < 0 && errno == EINTR) continue;
+    if (p[1].revents) {
+      ::close(fd);
+      return false;
+    }
+    if (n > 0 && p[0].revents) {
+      char buf[4096];
+      const ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+      if (got <= 0) {
+        clientClosed(fd);
+        return false;
+      }
+      {
+        std::lock_guard<std::mutex> l(m_);
+        received_.append(buf, size_t(got));
+      }
+      cv_.notify_all();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() < next) continue;
+    if (::send(fd, r.flood.data(), r.flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) {
+      clientClosed(fd);
+      return false;
+    }
+    next += std::chrono::milliseconds(std::max(r.floodEveryMs, 1));
+  }
 }
 
 void ScriptedFtpServer::run() {
@@ -378,12 +456,7 @@ void ScriptedFtpServer::serve(int fd) {
     char buf[4096];
     ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n <= 0) {
-      {
-        std::lock_guard<std::mutex> l(m_);
-        clientClosed_ = true;
-      }
-      cv_.notify_all();
-      ::close(fd);
+      clientClosed(fd);
       return;
     }
     size_t closeAt = 0;

@@ -18,6 +18,12 @@ class ScriptedFtpServer {
   struct Reply {
     std::string bytes;  // sent as is (give the CR LF yourself, or use line())
     After after = After::Keep;
+    // After `bytes`: `flood` sent again every `floodEveryMs` ms, until the client closes or, when
+    // `floodForMs` is set, until that time has passed and the server closes. What the client
+    // sends meanwhile is recorded but not answered.
+    std::string flood = {};
+    int floodEveryMs = 0;
+    int floodForMs = 0;
   };
   // "220 Ready" -> "220 Ready\r\n".
   static std::string line(const std::string& text) { return text + "\r\n"; }
@@ -29,6 +35,7 @@ class ScriptedFtpServer {
     std::string data;              // sent to the client on the data connection
     bool receive = false;          // a store: record what arrives until the client closes
     bool holdOpen = false;         // after the data, wait for the client to close (it is then broken)
+    bool endless = false;          // send the data again and again until the client closes
     bool intruderFirst = false;    // active mode: first a connection from 127.0.0.2 sending "intruder"
     std::string final = "226 Transfer complete.\r\n";
     std::string broken = "426 Connection closed; transfer aborted.\r\n";  // client closed early
@@ -43,10 +50,12 @@ class ScriptedFtpServer {
 
   // Sent when a client connects (default "220 Scripted server ready").
   void greeting(std::string bytes, After after = After::Keep);
+  void greeting(Reply reply);
   // Replies to a command word (the text before the first blank, compared without regard to
   // case). Several replies for one word are used in order; the last one is then repeated.
   // Unscripted commands get "502 Command not implemented.".
   void on(const std::string& word, std::string bytes, After after = After::Keep);
+  void on(const std::string& word, Reply reply);
   // Replies of a plain session: USER 331, PASS 230, TYPE 200, SYST 215, CWD 250 and PWD "/".
   void scriptLogin();
   // Full control: consulted first; return true and fill `reply` to answer a line.
@@ -86,12 +95,18 @@ class ScriptedFtpServer {
   void run();
   void serve(int fd);
   bool sendReply(int fd, const Reply& r);
+  // The flood of a reply; false once the connection is gone.
+  bool sendFlood(int fd, const Reply& r);
+  void clientClosed(int fd);
   // Handles PASV, PORT and scripted transfers; false when the line is none of them.
   bool dataCommand(int fd, const std::string& ln, bool& keep);
   void runTransfer(int fd, const Transfer& t);
   void event(const std::string& e);
   // Waits until fd is readable, the server stops, or ms pass; true when readable.
   bool waitReadable(int fd, int ms);
+  // Sends `bytes` round and round until the peer goes, the server stops, or nothing moves for
+  // ten seconds; always false (the transfer never completes).
+  bool sendEndless(int fd, const std::string& bytes);
 
   int listenFd_ = -1;
   int wakeFd_[2] = {-1, -1};
