@@ -78,8 +78,9 @@ BatchOutcome TransferEngine::download(const std::vector<DownloadEntry>& entries,
 
 TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::size_t k, const DownloadPlan& plan) {
   const auto enter = [&] {
-    if (report_.enterDirectory(k) && report_.sessionAlive()) return Step::Done;
-    return report_.ending() ? Step::Ended : Step::Failed;
+    const bool entered = report_.enterDirectory(k);
+    if (report_.ending()) return Step::Ended;
+    return entered && report_.sessionAlive() ? Step::Done : Step::Failed;
   };
   if (e.enterDirectory && !plan.enterAfterNameCheck)
     if (const Step s = enter(); s != Step::Done) return s;
