@@ -10,8 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
-
+#include "AbortWatch.h"
 #include "App.h"
 #include "Boxes.h"
 #include "Dialogs.h"
@@ -23,6 +22,8 @@
 #include "NativeNames.h"
 #include "Progress.h"
 #include "RemoteListView.h"
+#include "TransferEngine.h"
+#include "TransferTexts.h"
 
 namespace {
 
@@ -34,43 +35,23 @@ void hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
 std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
 
-// Local names a store may carry: no line break and no NUL.
-bool sendableName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n')) &&
-         !name.contains(QChar(0));
-}
-
-// Only regular files are sent: opening a FIFO or a device could block or never end.
-bool regularFile(const QString& path) {
-  struct stat st {};
-  return ::stat(plat::toNativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Names listed in the failure message; the log list holds all of them.
-constexpr int kNamesInMessage = 30;
-
 }  // namespace
 
 QString TForm1::localPathOf(const QString& folder, const QString& name) {
-  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+  return orb::TransferEngine::localPath(folder, name);
 }
 
 bool TForm1::batchSessionAlive(std::uint64_t serial, const TIdFTP* ftp) const {
   return !plat::terminated() && serial == session_serial && FTP.get() == ftp && FTP->Connected();
 }
 
-bool TForm1::uploadOne(const QString& folder, const TFileListBox::Entry& file, std::uint64_t serial,
-                       const TIdFTP* ftp) {
-  const QString path = localPathOf(folder, file.name);
-  // A session that ended under the batch fails the file like a refused store.
-  if (!batchSessionAlive(serial, ftp) || !sendableName(file.name) || !regularFile(path)) return false;
-  try {
-    FTP->SelectTransferType(ftBinary);
-    FTP->UploadFromFile(bytes(plat::toNativePath(path)), bytes(plat::toNativePath(file.name)), false);
-    return true;
-  } catch (...) {
-    return false;
-  }
+std::vector<orb::UploadEntry> TForm1::uploadEntries(const QString& folder,
+                                                   const std::vector<TFileListBox::Entry>& files) {
+  std::vector<orb::UploadEntry> out;
+  out.reserve(files.size());
+  for (const TFileListBox::Entry& f : files)
+    out.push_back({plat::toNativePath(localPathOf(folder, f.name)), bytes(plat::toNativePath(f.name))});
+  return out;
 }
 
 // Hourglass, then the current remote directory is asked and listed again.
@@ -162,26 +143,27 @@ void TForm1::w_plikClick() {
   processMessages();
   if (plat::terminated()) return;
 
-  int k = 0;
-  for (const TFileListBox::Entry& file : files) {
-    if (plat::terminated()) return;
-    ++k;
-    if (Form13) {
-      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + plat::nameCaption(file.name));
-      Form13->licznik2->setText(pl ? QStringLiteral("Wysyłanie: (%1) z (%2) plików na serwer FTP").arg(k).arg(batch_count)
-                                   : QStringLiteral("Sending: (%1) from (%2) files on The FTP server").arg(k).arg(batch_count));
-    }
-    const bool sent = uploadOne(folder, file, serial, ftp);
-    if (plat::terminated()) return;
-    pumpBatchEvents();
-    if (plat::terminated()) return;
-    if (!sent) {
-      uploadFailedBox();
-      restoreRemoteCommands();
-      defaultCursor();
-      batch_active_ = false;
-      return;
-    }
+  orb::TransferCallbacks report;
+  // A session that ended under the batch fails the file like a refused store.
+  report.more = [] { return true; };
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.begins = [&](std::size_t k, std::size_t) {
+    if (!Form13) return;
+    Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) +
+                             plat::nameCaption(files[k].name));
+    Form13->licznik2->setText(pl ? QStringLiteral("Wysyłanie: (%1) z (%2) plików na serwer FTP").arg(k + 1).arg(batch_count)
+                                 : QStringLiteral("Sending: (%1) from (%2) files on The FTP server").arg(k + 1).arg(batch_count));
+  };
+  report.ended = [this](std::size_t, bool) { pumpBatchEvents(); };
+  orb::TransferEngine engine(*FTP, report);
+  const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
+  if (out.ended) return;
+  if (!out.failed.empty()) {
+    uploadFailedBox();
+    restoreRemoteCommands();
+    defaultCursor();
+    batch_active_ = false;
+    return;
   }
 
   progressBatchClose();
@@ -267,77 +249,56 @@ void TForm1::s_plikClick() {
   }
   if (plat::terminated()) return;
 
+  QStringList failed;
+  bool windowOpen = true;
+  std::vector<orb::DownloadEntry> entries;
+  entries.reserve(rows.size());
+  for (const orb::ListingRow& row : rows) entries.push_back({row.nameBytes()});
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.begins = [&](std::size_t k, std::size_t) {
+    if (batch_count > 1 && Form13)
+      Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
+                                   : QStringLiteral("Dowland: (%1) from (%2) files...").arg(k + 1).arg(batch_count));
+  };
+  report.expected = [this](std::int64_t size) { expected_size = size; };
+  report.size = [&](std::size_t k, std::int64_t size) {
+    if (Form13)
+      Form13->licznik->setText((pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: ")) +
+                               orb::showServerBytes(entries[k].name) + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
+                               (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
+                               QString::number(orb::wholeKb(size)) + QStringLiteral(" KB]"));
+  };
+  report.fetched = [this](std::size_t, const QString& localName) { last_fetched_files << localName; };
+  report.failed = [&](std::size_t k) {
+    failed << orb::showServerBytes(entries[k].name);
+    processMessages();
+    if (plat::terminated()) return;
+    // The window stays closed for the rest of the batch.
+    if (windowOpen) progressBatchClose();
+    windowOpen = false;
+  };
+  orb::TransferEngine engine(*FTP, report);
+
   // "Przerwij" fails the file whose transfer it cut. Pressed between transfers (TYPE, SIZE, the
   // final reply of a file received whole) it stops the batch at the next file. The batch then
   // ends with the one box that says so.
-  bool abortPending = false, userAborted = false;
-  QMetaObject::Connection abortWatch;
-  if (Form13) {
-    abortWatch = connect(Form13->anuluj, &QPushButton::clicked, this, [&] { abortPending = userAborted = true; });
-    Form13->DeferAbortBox(true);
-  }
-  struct Unwatch {
-    QMetaObject::Connection& c;
-    ~Unwatch() {
-      QObject::disconnect(c);
-      if (Form13) Form13->DeferAbortBox(false);
-    }
-  } unwatch{abortWatch};
+  AbortWatch abortWatch(engine, /*deferBox=*/true);
 
   progressBatchBegin(BatchKind::Transfer,
                      pl ? QStringLiteral("Ściąganie plików. Proszę Czekać...") : QStringLiteral("Dowland files. Please Wait..."));
   processMessages();
   if (plat::terminated()) return;
 
-  QStringList failed;
-  bool windowOpen = true;
-  size_t k = 0;
-  for (; k < rows.size(); ++k) {
-    if (!batchSessionAlive(serial, ftp) || abortPending) break;
-    const std::string name = rows[k].nameBytes();
-    const QString shown = orb::showServerBytes(name);
-    if (batch_count > 1 && Form13)
-      Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
-                                   : QStringLiteral("Dowland: (%1) from (%2) files...").arg(k + 1).arg(batch_count));
-    bool fetched = false;
-    // A name that is not one path component, as sent or as decoded, could point outside the
-    // local folder.
-    const QString localName = orb::localFileName(name);
-    if (!localName.isEmpty()) {
-      bool retrieving = false;
-      try {
-        FTP->SelectTransferType(ftBinary);
-        expected_size = FTP->QueryFileSize(name);
-        const std::int64_t size = FTP->QueryFileSize(name);
-        const std::int64_t kb = size > 0 ? size / 1024 : 0;
-        if (Form13)
-          Form13->licznik->setText((pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: ")) + shown +
-                                   (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
-                                   (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
-                                   QString::number(kb) + QStringLiteral(" KB]"));
-        if (abortPending) break;  // pressed before this file's transfer began
-        retrieving = true;
-        FTP->DownloadToFile(name, bytes(plat::toNativePath(localPathOf(folder, localName))), true);
-        fetched = !FTP->LastTransferAborted();
-        if (fetched) last_fetched_files << localName;
-      } catch (...) {
-      }
-      if (plat::terminated()) return;
-      if (retrieving && FTP && FTP->LastTransferAborted()) abortPending = false;  // it stopped this file
-    }
-    if (plat::terminated()) return;
-    if (!fetched) {
-      failed << shown;
-      processMessages();
-      if (plat::terminated()) return;
-      // The window stays closed for the rest of the batch.
-      if (windowOpen) progressBatchClose();
-      windowOpen = false;
-    }
-  }
+  orb::DownloadPlan plan;
+  plan.folder = folder;
+  plan.abort = orb::AbortRule::StopsBatch;
+  const orb::BatchOutcome out = engine.download(entries, plan);
+  if (out.ended) return;
+  const bool userAborted = out.userAborted;
   const bool alive = batchSessionAlive(serial, ftp);
   // Entries the end of the session left out were not fetched either.
-  for (; k < rows.size(); ++k) failed << orb::showServerBytes(rows[k].name());
+  for (size_t k = out.stoppedAt; k < rows.size(); ++k) failed << orb::showServerBytes(rows[k].name());
 
   restoreRemoteCommands();
   processMessages();
@@ -358,18 +319,11 @@ void TForm1::s_plikClick() {
 
   const QString action = spr2->text().trimmed();
   const bool programEnds = alive && (action == QLatin1String("2") || action == QLatin1String("3"));
+  const orb::NotFetchedReport notFetched = orb::notFetchedReport(failed, pl);
   // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& n : failed)
-    memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
+  for (const QString& line : notFetched.logLines) memo1->addLineSelected(line);
   if ((userAborted || !failed.isEmpty()) && !programEnds) {
-    QStringList listed = failed.mid(0, kNamesInMessage);
-    if (failed.size() > kNamesInMessage)
-      listed << (pl ? QStringLiteral("... i %1 innych").arg(failed.size() - kNamesInMessage)
-                    : QStringLiteral("... and %1 more").arg(failed.size() - kNamesInMessage));
-    const QString names = failed.isEmpty() ? QString()
-                                           : (pl ? QStringLiteral("Nie udało się ściągnąć plików:\r\n")
-                                                 : QStringLiteral("These files were not downloaded:\r\n")) +
-                                                 listed.join(QStringLiteral("\r\n"));
+    const QString& names = notFetched.boxText;
     if (userAborted)
       plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
                                  orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
@@ -410,7 +364,7 @@ void TForm1::Button2Click() {
   hourglass();
   const QByteArray remote = name.toUtf8();
   try {
-    if (!sendableName(name)) throw EIdException("refused name");
+    if (!orb::TransferEngine::sendableName(bytes(remote))) throw EIdException("refused name");
     FTP->MakeDirectory(bytes(remote));
   } catch (...) {
     if (plat::terminated()) return;
@@ -436,7 +390,7 @@ void TForm1::Button2Click() {
   processMessages();
   if (plat::terminated()) return;
   progress_batch_ = true;
-  events_pumped_at_ = kNeverPumped;
+  batch_pump_.reset();
   if (Form13) {
     Form13->ShowForBatch();
     Form13->komunikat->setText(pl ? QStringLiteral("Wysyłanie plików. Proszę Czekać...")
@@ -447,18 +401,22 @@ void TForm1::Button2Click() {
   processMessages();
   if (plat::terminated()) return;
 
-  for (const TFileListBox::Entry& file : files) {
-    if (plat::terminated()) return;
+  orb::TransferCallbacks report;
+  report.more = [] { return true; };
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.begins = [&](std::size_t k, std::size_t) {
     if (Form13)
-      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) + plat::nameCaption(file.name));
-    const bool sent = uploadOne(folder, file, serial, ftp);
-    if (plat::terminated()) return;
-    if (!sent) {
-      uploadFailedBox();
-      defaultCursor();
-      batch_active_ = false;
-      return;
-    }
+      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) +
+                               plat::nameCaption(files[k].name));
+  };
+  orb::TransferEngine engine(*FTP, report);
+  const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
+  if (out.ended) return;
+  if (!out.failed.empty()) {
+    uploadFailedBox();
+    defaultCursor();
+    batch_active_ = false;
+    return;
   }
   Statusy();
   progressBatchClose();

@@ -22,6 +22,8 @@
 #include "Progress.h"
 #include "QueueEditor.h"
 #include "RemoteListView.h"
+#include "TransferEngine.h"
+#include "TransferTexts.h"
 
 namespace {
 
@@ -34,9 +36,6 @@ std::string normalDir(std::string d) {
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   return d;
 }
-
-// Names listed in the failure message; the log list holds all of them.
-constexpr int kNamesInMessage = 30;
 
 void enableItems(const TForm1& f, std::initializer_list<const char*> names, bool on) {
   for (const char* n : names)
@@ -166,7 +165,7 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
     return false;  // nothing of the file is queued: the lists stay in step
   }
   if (!batchSessionAlive(serial, ftp)) return false;
-  const std::int64_t kb = size > 0 ? size / 1024 : 0;
+  const std::int64_t kb = orb::wholeKb(size);
   const QString sizeText = TForm21::sizeText(kb);
   lista_bufor->addItem(dirText + QLatin1Char('/'));
   lista_bufor2->addItem(caption);
@@ -215,31 +214,17 @@ bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expe
   return !reached.empty() && normalDir(reached) == normalDir(expected);
 }
 
-bool TForm1::fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow) {
-  // A name that is not one path component could point outside the local folder.
-  const QString shown = orb::localFileName(name);
-  if (shown.isEmpty()) return false;
+void TForm1::fetchingFileText(const std::string& name, std::int64_t size, const QString& folder, bool resume) {
+  if (!Form13) return;
   const bool pl = polish();
   const bool atRoot = folder.endsWith(QLatin1Char('/'));
-  try {
-    FTP->SelectTransferType(ftBinary);
-    expected_size = FTP->QueryFileSize(name);
-    const std::int64_t size = FTP->QueryFileSize(name);
-    const std::int64_t kb = size > 0 ? size / 1024 : 0;
-    if (Form13) {
-      // The re-download names its file as broken, unless the local folder is a root.
-      const QString head = resume && !atRoot ? (pl ? QStringLiteral("Ściąganie przerwanego pliku: ")
-                                                  : QStringLiteral("Dowland break file: "))
-                                             : (pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: "));
-      Form13->licznik->setText(head + shown + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
-                               (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) + QString::number(kb) +
-                               QStringLiteral(" KB]"));
-    }
-    FTP->DownloadToFile(name, bytes(plat::toNativePath(localPathOf(folder, shown))), true);
-    return !*abortedNow;
-  } catch (...) {
-    return false;
-  }
+  // The re-download names its file as broken, unless the local folder is a root.
+  const QString head = resume && !atRoot ? (pl ? QStringLiteral("Ściąganie przerwanego pliku: ")
+                                              : QStringLiteral("Dowland break file: "))
+                                         : (pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: "));
+  Form13->licznik->setText(head + orb::localFileName(name) + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
+                           (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
+                           QString::number(orb::wholeKb(size)) + QStringLiteral(" KB]"));
 }
 
 bool TForm1::showFetchEnd() {
@@ -259,20 +244,11 @@ bool TForm1::showFetchEnd() {
 }
 
 void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
-  const bool pl = polish();
+  const orb::NotFetchedReport r = orb::notFetchedReport(failed, polish());
   // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& n : failed)
-    memo1->addLineSelected((pl ? QStringLiteral("Nie ściągnięto pliku: ") : QStringLiteral("File not downloaded: ")) + n);
-  if (failed.isEmpty() || quiet) return;
-  QStringList listed = failed.mid(0, kNamesInMessage);
-  if (failed.size() > kNamesInMessage)
-    listed << (pl ? QStringLiteral("... i %1 innych").arg(failed.size() - kNamesInMessage)
-                  : QStringLiteral("... and %1 more").arg(failed.size() - kNamesInMessage));
-  plat::dialogs().messageDlg(this,
-                             (pl ? QStringLiteral("Nie udało się ściągnąć plików:\r\n")
-                                 : QStringLiteral("These files were not downloaded:\r\n")) +
-                                 listed.join(QStringLiteral("\r\n")),
-                             plat::DlgType::Error, plat::mbOK);
+  for (const QString& line : r.logLines) memo1->addLineSelected(line);
+  if (quiet || r.boxText.isEmpty()) return;
+  plat::dialogs().messageDlg(this, r.boxText, plat::DlgType::Error, plat::mbOK);
 }
 
 void TForm1::S_bufor() {
@@ -325,37 +301,43 @@ void TForm1::S_bufor() {
   processMessages();
   if (plat::terminated()) return;
 
-  // "Przerwij" ends the running file without an error of the client: it is not fetched.
-  AbortWatch abort;
-
   QStringList failed;
   bool windowOpen = true;
   const size_t n = entries.size();
-  size_t k = 0;
-  for (; k < n; ++k) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    const QueueEntry& e = entries[k];
+  std::vector<orb::DownloadEntry> names;
+  names.reserve(n);
+  for (const QueueEntry& e : entries) names.push_back({e.name, /*enterDirectory=*/true});
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.begins = [&](std::size_t k, std::size_t) {
     if (Form13)
       Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) zabuforowanych plików...").arg(k + 1).arg(n)
                                    : QStringLiteral("Dowland: (%1) from (%2) buffered files...").arg(k + 1).arg(n));
-    abort.pressed = false;
-    // Each file only from its own directory: not from wherever a refused change left the server.
-    const bool fetched = enterEntryDirectory(e.dir + "/", e.dir) && batchSessionAlive(serial, ftp) &&
-                         fetchQueueFile(e.name, folder, false, &abort.pressed);
+  };
+  // Each file only from its own directory: not from wherever a refused change left the server.
+  report.enter = [&](std::size_t k) { return enterEntryDirectory(entries[k].dir + "/", entries[k].dir); };
+  report.expected = [this](std::int64_t size) { expected_size = size; };
+  report.size = [&](std::size_t k, std::int64_t size) { fetchingFileText(entries[k].name, size, folder, false); };
+  report.failed = [&](std::size_t k) {
+    failed << shown[qsizetype(k)];
+    processMessages();
     if (plat::terminated()) return;
-    if (!fetched) {
-      failed << shown[qsizetype(k)];
-      processMessages();
-      if (plat::terminated()) return;
-      if (windowOpen) progressBatchClose();
-      windowOpen = false;
-    }
-    pumpBatchEvents();
-    if (plat::terminated()) return;
-  }
+    if (windowOpen) progressBatchClose();
+    windowOpen = false;
+  };
+  report.ended = [this](std::size_t, bool) { pumpBatchEvents(); };
+  orb::TransferEngine engine(*FTP, report);
+  // "Przerwij" ends the running file without an error of the client: it is not fetched.
+  AbortWatch abort(engine);
+
+  orb::DownloadPlan plan;
+  plan.folder = folder;
+  plan.abort = orb::AbortRule::FailsFile;
+  const orb::BatchOutcome out = engine.download(names, plan);
+  if (out.ended) return;
   const bool alive = batchSessionAlive(serial, ftp);
   // Entries the end of the session left out were not fetched either.
-  for (; k < n; ++k) failed << shown[qsizetype(k)];
+  for (size_t k = out.stoppedAt; k < n; ++k) failed << shown[qsizetype(k)];
 
   restoreRemoteCommands();
   restoreEditor();

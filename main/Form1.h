@@ -21,6 +21,7 @@
 #include "ServerDirectory.h"
 #include "Power.h"
 #include "Settings.h"
+#include "WorkMeter.h"
 
 class QAbstractItemView;
 class QAction;
@@ -38,6 +39,9 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace orb {
+struct UploadEntry;
+}
 class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
@@ -54,7 +58,7 @@ namespace plat {
 struct SessionHandoff;
 }
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private orb::WorkDisplay {
   Q_OBJECT
 
  public:
@@ -382,17 +386,16 @@ class TForm1 : public QMainWindow {
   void afterTransferStep(BatchKind kind);
   bool progressBatchRunning() const { return progress_batch_; }
   // Widgets, labels and the tray hint follow the work events at most this often.
-  static constexpr std::int64_t kProgressRefreshMs = 50;
+  static constexpr std::int64_t kProgressRefreshMs = orb::WorkMeter::kRefreshMs;
 
  private:
   void createTray();
-  void refreshWork(std::int64_t now, bool pump);
   bool progress_batch_ = false;
-  TWorkMode work_mode_ = wmRead;
-  std::int64_t work_count_ = 0;
-  std::int64_t work_refreshed_at_ = 0;
-  bool work_shown_ = false;    // the first event of the running transfer has been shown
-  bool work_pending_ = false;  // counted since the last refresh
+  orb::WorkMeter work_meter_;
+  // The figures of the running transfer (the work events' display).
+  void showSpeed(TWorkMode mode, double kbPerSecond) override;
+  void pump(std::int64_t now, bool mayPump) override;
+  void showCount(TWorkMode mode, std::int64_t workCount) override;
 
   // ---- Event pumps of a running batch: one rhythm of kProgressRefreshMs across all its files,
   // so a batch of small files neither pumps nor repaints once per file.
@@ -402,9 +405,7 @@ class TForm1 : public QMainWindow {
   void pumpBatchEvents();
 
  private:
-  bool batchPumpDue(std::int64_t now) const;
-  static constexpr std::int64_t kNeverPumped = INT64_MIN;
-  std::int64_t events_pumped_at_ = kNeverPumped;
+  orb::PumpRhythm batch_pump_;
 
  public:
 
@@ -514,8 +515,8 @@ class TForm1 : public QMainWindow {
   // Changes into `dir` (sent as it is) and lists it; true when the server then stands in the
   // directory `expected` names.
   bool enterEntryDirectory(const std::string& dir, const std::string& expected);
-  // One file of a queue or resume fetch into `folder`; false when it was not fetched.
-  bool fetchQueueFile(const std::string& name, const QString& folder, bool resume, const bool* abortedNow);
+  // The progress window's line of a queue or resume file being fetched into `folder`.
+  void fetchingFileText(const std::string& name, std::int64_t size, const QString& folder, bool resume);
   // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;
   // false when the program is ending.
   bool showFetchEnd();
@@ -587,8 +588,8 @@ class TForm1 : public QMainWindow {
   void restoreRemoteCommands();
   // The batch still runs in the session it started in, and the program is not ending.
   bool batchSessionAlive(std::uint64_t serial, const TIdFTP* ftp) const;
-  // Stores one local file of an upload under its own name; false when it was not sent.
-  bool uploadOne(const QString& folder, const TFileListBox::Entry& file, std::uint64_t serial, const TIdFTP* ftp);
+  // What an upload of these files of `folder` sends: each under its own name.
+  static std::vector<orb::UploadEntry> uploadEntries(const QString& folder, const std::vector<TFileListBox::Entry>& files);
   void uploadFailedBox();
   void relistRemoteDirectory();
   std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;

@@ -20,6 +20,7 @@
 #include "FileTypes.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "TransferTexts.h"
 #include "WindowDrag.h"
 
 TForm12* Form12 = nullptr;
@@ -107,12 +108,7 @@ TForm12::~TForm12() {
   if (Form12 == this) Form12 = nullptr;
 }
 
-QString TForm12::sizeText(std::int64_t bytes) {
-  const std::int64_t kb = bytes / 1024;
-  const std::int64_t mb = kb / 1024;
-  return QString::number(bytes) + QStringLiteral(" B/ ") + QString::number(kb) + QStringLiteral(" KB/") +
-         QString::number(mb) + QStringLiteral(" MB");
-}
+QString TForm12::sizeText(std::int64_t bytes) { return orb::bytesKbMbText(bytes); }
 
 QString TForm12::typeText(const QString& fileName, bool polish) {
   return orb::fileTypeText(fileName, polish, orb::FileTypeList::Local);

@@ -9,7 +9,7 @@
 
 void TForm1::progressBatchBegin(BatchKind kind, const QString& headline) {
   progress_batch_ = true;
-  events_pumped_at_ = kNeverPumped;
+  batch_pump_.reset();
   if (!Form13) return;
   Form13->ShowForBatch();
   Form13->komunikat->setText(headline);

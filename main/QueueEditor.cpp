@@ -20,6 +20,7 @@
 #include "LogList.h"
 #include "Messages.h"
 #include "Named.h"
+#include "TransferTexts.h"
 
 TForm21* Form21 = nullptr;
 
@@ -158,9 +159,7 @@ TForm21::~TForm21() {
 
 bool TForm21::english() const { return Form1 && Form1->settings[orb::language] == 0; }
 
-QString TForm21::sizeText(std::int64_t kb) {
-  return QString::number(kb) + QStringLiteral(" KB/") + QString::number(kb / 1024) + QStringLiteral(" MB");
-}
+QString TForm21::sizeText(std::int64_t kb) { return orb::kbMbText(kb); }
 
 void TForm21::showCounters() {
   const bool pl = !english();

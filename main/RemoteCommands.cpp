@@ -191,7 +191,7 @@ void TForm1::usun_katClick() {
   batch_active_ = true;
   disableRemoteCommands(false);
   progress_batch_ = true;
-  events_pumped_at_ = kNeverPumped;
+  batch_pump_.reset();
   if (Form13) {
     Form13->ShowForBatch();
     Form13->komunikat->setText(message("deletingFiles"));

@@ -24,6 +24,7 @@
 #include "Resume.h"
 #include "ResumeNotice.h"
 #include "TextFile.h"
+#include "TransferEngine.h"
 
 namespace {
 
@@ -189,19 +190,29 @@ void TForm1::S_bufor2() {
     Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (1) z (1) przerwanych plików...")
                                  : QStringLiteral("Dowland: (1) from (1) break files..."));
 
-  AbortWatch abort;
-
-  // The recorded directory itself, and the file only from there.
-  const bool fetched = enterEntryDirectory(entry.dir, entry.dir) && batchSessionAlive(serial, ftp) &&
-                       fetchQueueFile(entry.name, folder, true, &abort.pressed);
-  if (plat::terminated()) return;
   bool windowOpen = true;
-  if (!fetched) {
+  orb::TransferCallbacks report;
+  report.more = [] { return true; };
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  // The recorded directory itself, and the file only from there.
+  report.enter = [&](std::size_t) { return enterEntryDirectory(entry.dir, entry.dir); };
+  report.expected = [this](std::int64_t size) { expected_size = size; };
+  report.size = [&](std::size_t, std::int64_t size) { fetchingFileText(entry.name, size, folder, true); };
+  report.failed = [&](std::size_t) {
     processMessages();
     if (plat::terminated()) return;
     progressBatchClose();
     windowOpen = false;
-  }
+  };
+  orb::TransferEngine engine(*FTP, report);
+  AbortWatch abort(engine);
+
+  orb::DownloadPlan plan;
+  plan.folder = folder;
+  plan.abort = orb::AbortRule::FailsFile;
+  const orb::BatchOutcome out = engine.download({{entry.name, /*enterDirectory=*/true}}, plan);
+  if (out.ended) return;
+  const bool fetched = out.failed.empty();
   const bool alive = batchSessionAlive(serial, ftp);
   processMessages();
   if (plat::terminated()) return;

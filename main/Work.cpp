@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 
 #include "App.h"
 #include "Clock.h"
@@ -13,6 +12,7 @@
 #include "Gauge.h"
 #include "Messages.h"
 #include "Progress.h"
+#include "TransferTexts.h"
 #include "Tray.h"
 
 namespace {
@@ -28,12 +28,6 @@ const plat::MessageText kMessages[] = {
     {"workDone", "Zadanie wykonane...", "End work..."},
 };
 
-QString speedText(double kbPerSecond) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
-}
-
 QString speedPrefix(TWorkMode mode, bool english) {
   return plat::messageText(kMessages, mode == wmRead ? "downloadSpeed" : "uploadSpeed", !english);
 }
@@ -42,77 +36,57 @@ QString speedPrefix(TWorkMode mode, bool english) {
 
 void TForm1::FTPWorkBegin(TIdComponent*, TWorkMode mode, std::int64_t workCountMax) {
   transfer_start = plat::clock().nowMs();
-  work_mode_ = mode;
-  work_count_ = 0;
-  work_shown_ = false;
-  work_pending_ = false;
+  work_meter_.begin(mode, transfer_start);
   // A download announces nothing: the size the batch asked for before retrieving.
   if (!Form13) return;
   Form13->Progressbar1->setMax(workCountMax > 0 ? workCountMax : expected_size);
   // Each figure starts with its transfer, and the window shows the file the batch has just named.
   Form13->Progressbar1->setPosition(0);
-  Form13->sped->setText(speedPrefix(mode, englishTexts(*this)) + speedText(0));
-  Form13->lbl_ilosc->setText(QString::number(transferred_kb) + QStringLiteral(" KB"));
+  Form13->sped->setText(speedPrefix(mode, englishTexts(*this)) + orb::speedText(0));
+  Form13->lbl_ilosc->setText(orb::kbText(transferred_kb));
   if (Form13->isVisible()) Form13->repaint();
 }
 
 void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
-  work_mode_ = mode;
-  work_count_ = workCount;
   // Every batch's window counts its kilobytes (the queue and the re-download at start too).
-  if (progress_batch_ || (batch_count > 0 && !buffer_mode)) transferred_kb = (workCount + transferred_kb) / 1024;
-  const std::int64_t now = plat::clock().nowMs();
-  if (work_shown_ && now - work_refreshed_at_ < kProgressRefreshMs) {
-    work_pending_ = true;
-    return;
-  }
-  // The first event of each transfer is shown; inside a batch events run on the batch's rhythm,
-  // also once a failed file has closed its progress window.
-  refreshWork(now, !(progress_batch_ || batch_active_) || batchPumpDue(now));
-}
-
-bool TForm1::batchPumpDue(std::int64_t now) const {
-  return events_pumped_at_ == kNeverPumped || now - events_pumped_at_ >= kProgressRefreshMs;
+  if (progress_batch_ || (batch_count > 0 && !buffer_mode)) transferred_kb = orb::countedKb(workCount, transferred_kb);
+  work_meter_.work(mode, workCount, plat::clock().nowMs(), *this);
 }
 
 void TForm1::pumpBatchEvents() {
   const std::int64_t now = plat::clock().nowMs();
-  if (!batchPumpDue(now)) return;
-  events_pumped_at_ = now;
+  if (!batch_pump_.due(now)) return;
+  batch_pump_.pumped(now);
   QCoreApplication::processEvents();
 }
 
-void TForm1::refreshWork(std::int64_t now, bool pump) {
-  work_shown_ = true;
-  work_pending_ = false;
-  work_refreshed_at_ = now;
-  const bool en = englishTexts(*this);
-  const std::int64_t elapsedMs = now - transfer_start;
-  if (elapsedMs > 0) {
-    const double speed = double(std::max<std::int64_t>(work_count_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
-    // The main window's texts are Polish only for language 1; the progress window's follow its own rule.
-    StatusBar1->setPanelText(0, plat::messageText(kMessages, "working"));
-    if (Form13) Form13->sped->setText(speedPrefix(work_mode_, en) + speedText(speed));
-  }
-  if (pump) {
-    events_pumped_at_ = now;
-    // The abort button, "W tle" and the options work through this.
-    QCoreApplication::processEvents();
-    if (plat::terminated()) return;
-  }
+void TForm1::showSpeed(TWorkMode mode, double kbPerSecond) {
+  // The main window's texts are Polish only for language 1; the progress window's follow its own rule.
+  StatusBar1->setPanelText(0, plat::messageText(kMessages, "working"));
+  if (Form13) Form13->sped->setText(speedPrefix(mode, englishTexts(*this)) + orb::speedText(kbPerSecond));
+}
+
+void TForm1::pump(std::int64_t now, bool mayPump) {
+  // Inside a batch events run on the batch's rhythm, also once a failed file has closed its
+  // progress window.
+  if (!mayPump || ((progress_batch_ || batch_active_) && !batch_pump_.due(now))) return;
+  batch_pump_.pumped(now);
+  // The abort button, "W tle" and the options work through this.
+  QCoreApplication::processEvents();
+}
+
+void TForm1::showCount(TWorkMode, std::int64_t workCount) {
   if (Form13) {
-    Form13->Progressbar1->setPosition(work_count_);
-    Form13->lbl_ilosc->setText(QString::number(transferred_kb) + QStringLiteral(" KB"));
+    Form13->Progressbar1->setPosition(workCount);
+    Form13->lbl_ilosc->setText(orb::kbText(transferred_kb));
   }
   if (tr_Icona && tr_Icona->Visible())
-    tr_Icona->setHint(QStringLiteral("Orbeline (w tle): Wysłano\\Ściągnięto: ") + QString::number(transferred_kb) +
-                      QStringLiteral(" KB"));
+    tr_Icona->setHint(QStringLiteral("Orbeline (w tle): Wysłano\\Ściągnięto: ") + orb::kbText(transferred_kb));
 }
 
 void TForm1::FTPWorkEnd(TIdComponent*, TWorkMode) {
   // The last figures of the transfer are shown before the counters go back to 0.
-  if (work_pending_) refreshWork(plat::clock().nowMs(), false);
-  work_shown_ = false;
+  work_meter_.end(plat::clock().nowMs(), *this);
   expected_size = 0;
   transferred_kb = 0;
   StatusBar1->setPanelText(0, plat::messageText(kMessages, "workDone"));

@@ -9,14 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <sys/stat.h>
 
 #include "AccessibleSecrets.h"
 #include "App.h"
@@ -24,9 +21,12 @@
 #include "Dialogs.h"
 #include "Gauge.h"
 #include "Handoff.h"
+#include "NativeNames.h"
 #include "Named.h"
 #include "ServerNames.h"
 #include "TextFile.h"
+#include "TransferEngine.h"
+#include "TransferTexts.h"
 
 namespace {
 
@@ -44,18 +44,6 @@ void errorBox(QWidget* owner, const QString& text) {
 
 void plainMessage(QWidget* owner, const QString& text) {
   plat::dialogs().messageDlg(owner, text, plat::DlgType::Custom, plat::mbOK);
-}
-
-// Only regular files are sent: opening a FIFO or a device could block or never end.
-bool regularFile(const QByteArray& path) {
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-QString speedText(double kbPerSecond) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(kbPerSecond, 'f', 2) + QStringLiteral(" KB/s");
 }
 
 using plat::named;
@@ -314,67 +302,58 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::downloadBatch() {
-  const qsizetype n = entries_.size();
-  for (qsizetype k = 0; k < n && !closing_; ++k) {
-    const QByteArray& name = entries_[k];
+  std::vector<orb::DownloadEntry> names;
+  for (const QByteArray& name : entries_) names.push_back({bytes(name), true});
+  orb::TransferCallbacks report;
+  // Closed meanwhile: the batch stops, and what arrived stays as the partial file.
+  report.alive = [this] { return !closing_; };
+  report.begins = [this](std::size_t k, std::size_t n) {
     licznik->setText(QStringLiteral("Ściąganie: %1 z %2 plików").arg(k + 1).arg(n));
-    komunikat->setText(QStringLiteral("Plik: ") + shown(name));
+    komunikat->setText(QStringLiteral("Plik: ") + shown(entries_[qsizetype(k)]));
     komunikat->repaint();
-    bool fetched = false;
-    // A name that is not one path component could point outside the local folder.
-    const QString local = plat::localFileName(bytes(name));
-    if (!local.isEmpty()) {
-      ChageDir(katalogFtp_);
-      if (plat::terminated() || closing_) return;
-      try {
-        FTP2->SelectTransferType(ftBinary);
-        ExpectedSize = FTP2->QueryFileSize(bytes(name));
-        // The local name is made as the main window makes it.
-        FTP2->DownloadToFile(bytes(name), bytes(katalog_ + QFile::encodeName(local)), true);
-        fetched = true;
-      } catch (...) {
-      }
-    }
-    // Closed meanwhile: what arrived stays as the partial file.
-    if (plat::terminated() || closing_) return;
-    if (!fetched) {
-      plainMessage(this, QStringLiteral("Podczas ściągania plików, wystąpiły błędy"));
-      return;
-    }
-    processMessages();
-    if (plat::terminated()) return;
-  }
+  };
+  // Each file from the remote directory; a refused change says so and the file is still asked for.
+  report.enter = [this](std::size_t) {
+    ChageDir(katalogFtp_);
+    return true;
+  };
+  report.expected = [this](std::int64_t size) { ExpectedSize = size; };
+  report.ended = [this](std::size_t, bool ok) {
+    if (ok && !closing_) processMessages();
+  };
+  orb::DownloadPlan plan;
+  plan.folder = plat::fromNativePath(katalog_);
+  plan.appendToFolder = true;  // the local name is made as the main window makes it
+  plan.sizeTwice = false;
+  plan.enterAfterNameCheck = true;
+  plan.stopAtFirstFailure = true;
+  orb::TransferEngine engine(*FTP2, report);
+  const orb::BatchOutcome out = engine.download(names, plan);
+  if (out.ended || closing_) return;
+  if (!out.failed.empty()) plainMessage(this, QStringLiteral("Podczas ściągania plików, wystąpiły błędy"));
 }
 
 void TForm1::uploadBatch() {
-  const qsizetype n = entries_.size();
-  for (qsizetype k = 0; k < n && !closing_; ++k) {
-    const QByteArray& path = entries_[k];
+  std::vector<orb::UploadEntry> files;
+  for (const QByteArray& path : entries_) files.push_back({path, bytes(path.mid(path.lastIndexOf('/') + 1))});
+  orb::TransferCallbacks report;
+  report.alive = [this] { return !closing_; };
+  report.begins = [this](std::size_t k, std::size_t n) {
     licznik->setText(QStringLiteral("Wysyłanie: %1 z %2 plików").arg(k + 1).arg(n));
-    komunikat->setText(QStringLiteral("Plik: ") + QFile::decodeName(path));
+    komunikat->setText(QStringLiteral("Plik: ") + QFile::decodeName(entries_[qsizetype(k)]));
     komunikat->repaint();
-    QString failure;
-    if (!regularFile(path)) {
-      failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
-    } else {
-      try {
-        FTP2->SelectTransferType(ftBinary);
-        FTP2->UploadFromFile(bytes(path), bytes(path.mid(path.lastIndexOf('/') + 1)), false);
-      } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what()).trimmed();
-        if (failure.isEmpty()) failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
-      } catch (...) {
-        failure = QStringLiteral("Nie można wysłać pliku: ") + QFile::decodeName(path);
-      }
-    }
-    if (plat::terminated() || closing_) return;
-    if (!failure.isEmpty()) {
-      plat::dialogs().showError(this, failure);
-      return;
-    }
-    processMessages();
-    if (plat::terminated()) return;
-  }
+  };
+  report.ended = [this](std::size_t, bool ok) {
+    if (ok && !closing_) processMessages();
+  };
+  orb::UploadPlan plan;
+  plan.checkName = false;  // the client refuses what cannot be sent, with its own text
+  orb::TransferEngine engine(*FTP2, report);
+  const orb::BatchOutcome out = engine.upload(files, plan);
+  if (out.ended || closing_ || out.failed.empty()) return;
+  plat::dialogs().showError(this, out.failure.isEmpty() ? QStringLiteral("Nie można wysłać pliku: ") +
+                                                              QFile::decodeName(entries_[qsizetype(out.failed.front())])
+                                                        : out.failure);
 }
 
 void TForm1::Button3Click() {
@@ -427,50 +406,37 @@ void TForm1::FormClose() {
 
 // ---- Progress
 
-void TForm1::FTP2WorkBegin(TIdComponent*, TWorkMode, std::int64_t workCountMax) {
+void TForm1::FTP2WorkBegin(TIdComponent*, TWorkMode mode, std::int64_t workCountMax) {
   TransferStart = plat::clock().nowMs();
-  workCount_ = 0;
-  workShown_ = false;
-  workPending_ = false;
+  meter_.begin(mode, TransferStart);
   // A download announces nothing: its maximum is the SIZE answer; without one the gauge is busy.
   const std::int64_t max = workCountMax > 0 ? workCountMax : ExpectedSize;
   pasek->setMax(max);
   pasek->setBusy(max < 0);
 }
 
-void TForm1::FTP2Work(TIdComponent*, TWorkMode, std::int64_t workCount) {
-  workCount_ = workCount;
-  CopiedSoFarKB = (workCount + CopiedSoFarKB) / 1024;
-  const std::int64_t now = plat::clock().nowMs();
-  if (workShown_ && now - refreshedAt_ < kRefreshMs) {
-    workPending_ = true;
-    return;
-  }
-  refreshWork(now, true);
+void TForm1::FTP2Work(TIdComponent*, TWorkMode mode, std::int64_t workCount) {
+  CopiedSoFarKB = orb::countedKb(workCount, CopiedSoFarKB);
+  meter_.work(mode, workCount, plat::clock().nowMs(), *this);
 }
 
-void TForm1::refreshWork(std::int64_t now, bool pump) {
-  workShown_ = true;
-  workPending_ = false;
-  refreshedAt_ = now;
-  const std::int64_t elapsedMs = now - TransferStart;
-  if (elapsedMs > 0) {
-    const double speed = double(std::max<std::int64_t>(workCount_, 0)) / 1024.0 / (double(elapsedMs) / 1000.0);
-    komunikat2->setText(QStringLiteral("Transfer: ") + speedText(speed));
-    komunikat2->repaint();
-  }
-  if (pump) {
-    processMessages();
-    if (plat::terminated()) return;
-  }
-  lbl_ilosc->setText(QStringLiteral("Dotychczas skopiowano: ") + QString::number(CopiedSoFarKB) + QStringLiteral(" KB"));
+void TForm1::showSpeed(TWorkMode, double kbPerSecond) {
+  komunikat2->setText(QStringLiteral("Transfer: ") + orb::speedText(kbPerSecond));
+  komunikat2->repaint();
+}
+
+void TForm1::pump(std::int64_t, bool mayPump) {
+  if (mayPump) processMessages();
+}
+
+void TForm1::showCount(TWorkMode, std::int64_t workCount) {
+  lbl_ilosc->setText(QStringLiteral("Dotychczas skopiowano: ") + orb::kbText(CopiedSoFarKB));
   lbl_ilosc->repaint();
-  pasek->setPosition(workCount_);
+  pasek->setPosition(workCount);
 }
 
 void TForm1::FTP2WorkEnd(TIdComponent*, TWorkMode) {
   // The last figures of the transfer are shown.
-  if (workPending_) refreshWork(plat::clock().nowMs(), false);
-  workShown_ = false;
+  meter_.end(plat::clock().nowMs(), *this);
   ExpectedSize = 0;
 }

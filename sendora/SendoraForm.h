@@ -10,6 +10,7 @@
 
 #include "IdFTP.h"
 #include "IdLogDebug.h"
+#include "WorkMeter.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,7 +19,7 @@ class QListWidget;
 class QPushButton;
 class TGauge;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private orb::WorkDisplay {
   Q_OBJECT
 
  public:
@@ -53,7 +54,7 @@ class TForm1 : public QWidget {
   std::int64_t TransferStart = 0;  // monotonic milliseconds (plat::clock)
   std::int64_t CopiedSoFarKB = 0;
   // Labels and gauge follow the work events at most this often.
-  static constexpr std::int64_t kRefreshMs = 50;
+  static constexpr std::int64_t kRefreshMs = orb::WorkMeter::kRefreshMs;
 
   void FormCreate();
   // The start: runs once, posted from the first show.
@@ -87,7 +88,10 @@ class TForm1 : public QWidget {
   void connectionFailed();
   void downloadBatch();
   void uploadBatch();
-  void refreshWork(std::int64_t now, bool pump);
+  // The figures of the running transfer.
+  void showSpeed(TWorkMode mode, double kbPerSecond) override;
+  void pump(std::int64_t now, bool mayPump) override;
+  void showCount(TWorkMode mode, std::int64_t workCount) override;
   void removeClaimedFile();
 
   QString claimed_;  // this process's copy of the hand-off file
@@ -103,8 +107,5 @@ class TForm1 : public QWidget {
   bool connecting_ = false;
   bool batchRunning_ = false;
   bool closing_ = false;  // the window was closed during the batch: it stops, then the program ends
-  std::int64_t workCount_ = 0;
-  std::int64_t refreshedAt_ = 0;
-  bool workShown_ = false;
-  bool workPending_ = false;
+  orb::WorkMeter meter_;
 };

@@ -1,0 +1,177 @@
+#include "TransferEngine.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "App.h"
+#include "IdFTP.h"
+#include "NativeNames.h"
+#include "ServerNames.h"
+#include "TransferTexts.h"
+
+namespace orb {
+
+namespace {
+
+std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
+
+}  // namespace
+
+bool TransferReport::ending() const { return plat::terminated(); }
+
+bool TransferEngine::sendableName(const std::string& name) {
+  return !name.empty() && name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+bool TransferEngine::regularFile(const QByteArray& nativePath) {
+  struct stat st {};
+  return ::stat(nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool TransferEngine::downloadTarget(const QByteArray& nativePath) {
+  struct stat st {};
+  if (::lstat(nativePath.constData(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+QString TransferEngine::localPath(const QString& folder, const QString& name) {
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+BatchOutcome TransferEngine::download(const std::vector<DownloadEntry>& entries, const DownloadPlan& plan) {
+  BatchOutcome out;
+  const std::size_t n = entries.size();
+  std::size_t k = 0;
+  for (; k < n; ++k) {
+    if (!report_.goOn() || (plan.abort == AbortRule::StopsBatch && abortPending_)) break;
+    if (plan.abort == AbortRule::FailsFile) abortPending_ = false;
+    report_.fileBegins(k, n);
+    const Step step = downloadOne(entries[k], k, plan);
+    if (step == Step::Ended) {
+      out.ended = true;
+      break;
+    }
+    if (step == Step::Stopped) break;
+    const bool ok = step == Step::Done;
+    if (!ok) {
+      out.failed.push_back(k);
+      report_.fileFailed(k);
+      if (report_.ending()) {
+        out.ended = true;
+        break;
+      }
+    }
+    report_.fileEnded(k, ok);
+    if (report_.ending()) {
+      out.ended = true;
+      break;
+    }
+    if (!ok && plan.stopAtFirstFailure) {
+      ++k;
+      break;
+    }
+  }
+  out.stoppedAt = k;
+  out.userAborted = userAborted_;
+  return out;
+}
+
+TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::size_t k, const DownloadPlan& plan) {
+  const auto enter = [&] {
+    const bool entered = report_.enterDirectory(k);
+    if (report_.ending()) return Step::Ended;
+    return entered && report_.sessionAlive() ? Step::Done : Step::Failed;
+  };
+  if (e.enterDirectory && !plan.enterAfterNameCheck)
+    if (const Step s = enter(); s != Step::Done) return s;
+  // A name that is not one path component, as sent or as decoded, could point outside the
+  // local folder.
+  const QString localName = plat::localFileName(e.name);
+  if (localName.isEmpty()) return Step::Failed;
+  if (e.enterDirectory && plan.enterAfterNameCheck)
+    if (const Step s = enter(); s != Step::Done) return s;
+  bool retrieving = false, fetched = false;
+  try {
+    ftp_.SelectTransferType(ftBinary);
+    report_.expectedSize(ftp_.QueryFileSize(e.name));
+    if (plan.sizeTwice) report_.sizeKnown(k, ftp_.QueryFileSize(e.name));
+    if (plan.abort == AbortRule::StopsBatch && abortPending_) return Step::Stopped;  // before this retrieve
+    const QByteArray target =
+        plat::toNativePath(plan.appendToFolder ? plan.folder + localName : localPath(plan.folder, localName));
+    // A FIFO or a device under the name would block the transfer or never end.
+    if (!downloadTarget(target)) return Step::Failed;
+    retrieving = true;
+    ftp_.DownloadToFile(e.name, bytes(target), true);
+    switch (plan.abort) {
+      case AbortRule::None: fetched = true; break;
+      case AbortRule::StopsBatch: fetched = !ftp_.LastTransferAborted(); break;
+      case AbortRule::FailsFile: fetched = !abortPending_; break;
+    }
+    if (fetched) report_.fileFetched(k, localName);
+  } catch (...) {
+  }
+  if (report_.ending()) return Step::Ended;
+  // The press stopped this file's retrieve: the batch goes on.
+  if (retrieving && plan.abort == AbortRule::StopsBatch && ftp_.LastTransferAborted()) abortPending_ = false;
+  return fetched ? Step::Done : Step::Failed;
+}
+
+void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet) {
+  const NotFetchedReport r = notFetchedReport(failed, polish);
+  for (const QString& line : r.logLines) report_.logLine(line);
+  if (!quiet && !r.boxText.isEmpty()) report_.failureBox(r.boxText);
+}
+
+BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan) {
+  BatchOutcome out;
+  const std::size_t n = entries.size();
+  std::size_t k = 0;
+  for (; k < n; ++k) {
+    if (report_.ending()) {
+      out.ended = true;
+      break;
+    }
+    if (!report_.goOn()) break;
+    report_.fileBegins(k, n);
+    QString failure;
+    const bool ok = uploadOne(entries[k], plan, &failure) == Step::Done;
+    if (report_.ending()) {
+      out.ended = true;
+      break;
+    }
+    report_.fileEnded(k, ok);
+    if (report_.ending()) {
+      out.ended = true;
+      break;
+    }
+    if (!ok) {
+      out.failed.push_back(k);
+      out.failure = failure;
+      report_.fileFailed(k);
+      out.ended = report_.ending();
+      ++k;
+      break;
+    }
+  }
+  out.stoppedAt = k;
+  out.userAborted = userAborted_;
+  return out;
+}
+
+TransferEngine::Step TransferEngine::uploadOne(const UploadEntry& e, const UploadPlan& plan, QString* failure) {
+  // A session that ended under the batch fails the file like a refused store.
+  if (!report_.sessionAlive()) return Step::Failed;
+  if (plan.checkName && !sendableName(e.remoteName)) return Step::Failed;
+  if (!regularFile(e.localPath)) return Step::Failed;
+  try {
+    ftp_.SelectTransferType(ftBinary);
+    ftp_.UploadFromFile(bytes(e.localPath), e.remoteName, false);
+    return Step::Done;
+  } catch (const std::exception& x) {
+    *failure = QString::fromUtf8(x.what()).trimmed();
+  } catch (...) {
+  }
+  return Step::Failed;
+}
+
+}  // namespace orb

@@ -1,0 +1,174 @@
+#pragma once
+// The transfer batches without a window: downloads and uploads of a snapshot of entries, one
+// file after the other on one client, with the checks each file passes before anything is sent.
+// The one who drives a batch learns what happens through TransferReport and shows it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TIdFTP;
+
+namespace orb {
+
+// What a batch tells the one who drives it. Anything may happen inside a call-out (events run,
+// the session ends, the program ends): the engine re-checks its state after each.
+class TransferReport {
+ public:
+  virtual ~TransferReport() = default;
+  // Checked at the start of every file's turn: false stops the batch there.
+  virtual bool goOn() { return sessionAlive(); }
+  // The batch still runs in the session it started in; checked before a file's first command
+  // and after its directory was entered: false fails the file.
+  virtual bool sessionAlive() = 0;
+  // The program is ending: the batch returns at once, nothing more is done or shown.
+  virtual bool ending() const;
+  // A file's turn begins (index from 0, of count).
+  virtual void fileBegins(std::size_t /*index*/, std::size_t /*count*/) {}
+  // Enters the directory of a download entry that names one; false fails the file.
+  virtual bool enterDirectory(std::size_t /*index*/) { return true; }
+  // The first SIZE answer of a download, before its data flows (the gauge's maximum).
+  virtual void expectedSize(std::int64_t /*bytes*/) {}
+  // The size a download is shown with, asked once more (Orbeline's batches).
+  virtual void sizeKnown(std::size_t /*index*/, std::int64_t /*bytes*/) {}
+  // A download arrived whole under this local name.
+  virtual void fileFetched(std::size_t /*index*/, const QString& /*localName*/) {}
+  // A file failed (the batch goes on unless it stops at the first failure). A download reports
+  // it before the end of the file's turn, an upload after it.
+  virtual void fileFailed(std::size_t /*index*/) {}
+  // A file's turn ended, done or not.
+  virtual void fileEnded(std::size_t /*index*/, bool /*ok*/) {}
+  // A line for the protocol log.
+  virtual void logLine(const QString& /*line*/) {}
+  // A failure the user is told of in a box (the window owns the box seam).
+  virtual void failureBox(const QString& /*text*/) {}
+};
+
+// A report made of functions, for a caller that needs only some of the call-outs. Without
+// `alive` the session counts as alive; without `more` a turn begins while it is.
+class TransferCallbacks : public TransferReport {
+ public:
+  std::function<bool()> more, alive;
+  std::function<void(std::size_t, std::size_t)> begins;
+  std::function<bool(std::size_t)> enter;
+  std::function<void(std::int64_t)> expected;
+  std::function<void(std::size_t, std::int64_t)> size;
+  std::function<void(std::size_t, const QString&)> fetched;
+  std::function<void(std::size_t)> failed;
+  std::function<void(std::size_t, bool)> ended;
+  std::function<void(const QString&)> log, box;
+
+  bool goOn() override { return more ? more() : sessionAlive(); }
+  bool sessionAlive() override { return !alive || alive(); }
+  void fileBegins(std::size_t i, std::size_t n) override {
+    if (begins) begins(i, n);
+  }
+  bool enterDirectory(std::size_t i) override { return !enter || enter(i); }
+  void expectedSize(std::int64_t b) override {
+    if (expected) expected(b);
+  }
+  void sizeKnown(std::size_t i, std::int64_t b) override {
+    if (size) size(i, b);
+  }
+  void fileFetched(std::size_t i, const QString& n) override {
+    if (fetched) fetched(i, n);
+  }
+  void fileFailed(std::size_t i) override {
+    if (failed) failed(i);
+  }
+  void fileEnded(std::size_t i, bool ok) override {
+    if (ended) ended(i, ok);
+  }
+  void logLine(const QString& l) override {
+    if (log) log(l);
+  }
+  void failureBox(const QString& t) override {
+    if (box) box(t);
+  }
+};
+
+// How "Przerwij" (requestAbort) acts on a download batch.
+enum class AbortRule {
+  None,        // no abort: a file arrives when the client raised nothing
+  StopsBatch,  // a retrieve it cut fails its file; pressed between retrieves it stops the batch
+               // before the next one
+  FailsFile,   // pressed during a file's turn it fails that file; the batch goes on
+};
+
+struct DownloadEntry {
+  std::string name;        // the name as the server sent it
+  bool enterDirectory = false;  // TransferReport::enterDirectory runs for it
+};
+
+struct DownloadPlan {
+  QString folder;                 // the local folder the files go into
+  AbortRule abort = AbortRule::None;
+  bool sizeTwice = true;          // SIZE for the gauge, then once more for the shown size
+  bool enterAfterNameCheck = false;  // the directory is entered only for a name that can be saved
+  bool stopAtFirstFailure = false;
+  // The local name is appended to the folder as it stands (a folder given ending in "/"),
+  // not joined with a "/".
+  bool appendToFolder = false;
+};
+
+struct UploadEntry {
+  QByteArray localPath;   // native bytes
+  std::string remoteName; // sent as these bytes
+};
+
+struct UploadPlan {
+  bool checkName = true;  // a name with CR, LF or NUL (or none) fails before anything is sent
+};
+
+struct BatchOutcome {
+  std::vector<std::size_t> failed;  // files that failed, in order
+  std::size_t stoppedAt = 0;        // the first file not tried (the count when all were)
+  bool ended = false;               // the program is ending: the caller returns at once
+  bool userAborted = false;         // "Przerwij" was pressed during the batch
+  QString failure;                  // an upload's failure as the client put it (empty: a check refused it)
+  bool complete(std::size_t count) const { return !ended && failed.empty() && stoppedAt == count; }
+};
+
+class TransferEngine {
+ public:
+  TransferEngine(TIdFTP& ftp, TransferReport& report) : ftp_(ftp), report_(report) {}
+  TransferEngine(const TransferEngine&) = delete;
+  TransferEngine& operator=(const TransferEngine&) = delete;
+
+  BatchOutcome download(const std::vector<DownloadEntry>& entries, const DownloadPlan& plan);
+  // Stops at the first file that fails.
+  BatchOutcome upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan);
+
+  // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
+  // box naming them.
+  void reportNotFetched(const QStringList& failed, bool polish, bool quiet);
+
+  // "Przerwij" was pressed; what it does follows the running batch's AbortRule.
+  void requestAbort() { abortPending_ = userAborted_ = true; }
+
+  // The checks of a file, alone.
+  // A local name may be stored under: not empty, no CR, LF or NUL.
+  static bool sendableName(const std::string& name);
+  // Only regular files are sent: opening a FIFO or a device could block or never end.
+  static bool regularFile(const QByteArray& nativePath);
+  // A download may go to a path that is missing or a regular file; the test opens nothing.
+  static bool downloadTarget(const QByteArray& nativePath);
+  // "folder/name", with one "/" between.
+  static QString localPath(const QString& folder, const QString& name);
+
+ private:
+  enum class Step { Done, Failed, Stopped, Ended };
+  Step downloadOne(const DownloadEntry& e, std::size_t k, const DownloadPlan& plan);
+  Step uploadOne(const UploadEntry& e, const UploadPlan& plan, QString* failure);
+
+  TIdFTP& ftp_;
+  TransferReport& report_;
+  bool abortPending_ = false;
+  bool userAborted_ = false;
+};
+
+}  // namespace orb
