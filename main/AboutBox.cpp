@@ -28,6 +28,12 @@
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"aboutMissing", "BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku", "ERROR: Cannot find About program on Your disk"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkRed(255, 0, 0);
 
@@ -279,7 +285,6 @@ void TForm2::Label10Click() {
     return;
   }
   plat::dialogs().messageBox(this,
-                             dlg::byLanguage("BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku",
-                                             "ERROR: Cannot find About program on Your disk"),
+                             message("aboutMissing"),
                              dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
 }

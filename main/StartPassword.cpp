@@ -19,6 +19,16 @@
 #include "TextFile.h"
 #include "Version.h"
 
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"wrongPassword", "Wprowadzono błędne hasło dostępu. Spróbuj ponownie...", "You write bad access password. Try again..."},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
+}  // namespace
+
 TForm14* Form14 = nullptr;
 
 TForm14::TForm14(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -120,8 +130,7 @@ void TForm14::OKClick() {
     return;
   }
   plat::dialogs().messageDlg(this,
-                             dlg::byLanguage("Wprowadzono błędne hasło dostępu. Spróbuj ponownie...",
-                                             "You write bad access password. Try again..."),
+                             message("wrongPassword"),
                              plat::DlgType::Error, plat::mbOK);
   if (plat::terminated()) return;
   haslo->setFocus();
