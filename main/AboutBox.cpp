@@ -29,7 +29,8 @@
 namespace {
 
 const plat::MessageText kMessages[] = {
-    {"aboutMissing", "BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku", "ERROR: Cannot find About program on Your disk"},
+    {"aboutMissing", "BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku",
+     "ERROR: Cannot find About program on Your disk"},
 };
 
 QString message(const char* name) { return plat::messageText(kMessages, name); }
@@ -284,7 +285,5 @@ void TForm2::Label10Click() {
     accept();
     return;
   }
-  plat::dialogs().messageBox(this,
-                             message("aboutMissing"),
-                             dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  plat::dialogs().messageBox(this, message("aboutMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
 }

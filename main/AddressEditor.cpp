@@ -130,15 +130,12 @@ int TAdresy_edycja::highlighted() const {
   return item && item->isSelected() ? ListBox1->row(item) : -1;
 }
 
-QString TAdresy_edycja::removingTitle() const {
-  return message("removingTitle");
-}
+QString TAdresy_edycja::removingTitle() const { return message("removingTitle"); }
 
 void TAdresy_edycja::ListBox1Click() {
   const int row = highlighted();
   if (row < 0) return;
-  wyslij->setText(caption("sendToAddress") +
-                  ListBox1->item(row)->text());
+  wyslij->setText(caption("sendToAddress") + ListBox1->item(row)->text());
 }
 
 void TAdresy_edycja::usun_1Click() {
@@ -154,9 +151,8 @@ void TAdresy_edycja::usun_1Click() {
 }
 
 void TAdresy_edycja::usun_wClick() {
-  const int answer = plat::dialogs().messageBox(
-      this, message("removeAllQuestion"),
-      removingTitle(), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeAllQuestion"), removingTitle(),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES || !book::exists()) return;
   QString error;
   if (!book::remove(&error)) {

@@ -54,7 +54,8 @@ const plat::MessageText kMessages[] = {
     {"cancel", "Anuluj", "Cancel"},
     {"notCopied", "Nie skopiowano plików:\n", "Files not copied:\n"},
     {"exportFolderMissing", "Wybierz katalog gdzie mam wysłać pliki", "Select a directory to sent files"},
-    {"exported", "Zaznaczone pliki z danymi zostały skopiowane z powodzeniem", "The selected data files down sukcessfull"},
+    {"exported", "Zaznaczone pliki z danymi zostały skopiowane z powodzeniem",
+     "The selected data files down sukcessfull"},
     {"nothingChosen", "Nie zaznaczono na liście żadnej kategorii lub wybrano główny dysk jako miejsce docelowe",
      "No selected anymore category on the list or select header disk as destination palace"},
     {"importFolderMissing", "Wybierz katalog skąd mam pobrać pliki", "Select a directory from dowland files"},
@@ -87,7 +88,8 @@ namespace orb {
 
 QString copyFaultText(const plat::FileFault& fault, const QString& source, bool pl) {
   const bool reading = fault.path == source;
-  return plat::messageText(kMessages, reading ? "cannotRead" : "cannotWrite", pl).arg(fault.path, causeText(fault.code, pl));
+  return plat::messageText(kMessages, reading ? "cannotRead" : "cannotWrite", pl)
+      .arg(fault.path, causeText(fault.code, pl));
 }
 
 bool copyCategoryFile(const QString& from, const QString& to, int index, QString* error) {
@@ -159,8 +161,7 @@ TForm17::~TForm17() {
 }
 
 void TForm17::informationBox(const char* name) {
-  plat::dialogs().messageBox(this, message(name), kBoxTitle,
-                             plat::MB_OK | plat::MB_ICONINFORMATION);
+  plat::dialogs().messageBox(this, message(name), kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 void TForm17::fillAll() {
@@ -249,10 +250,8 @@ void TForm17::goClick() {
 
 bool TForm17::reportFailures(const QStringList& failures) {
   if (failures.isEmpty()) return true;
-  plat::dialogs().messageDlg(this,
-                             message("notCopied") +
-                                 failures.join(QLatin1Char('\n')),
-                             plat::DlgType::Error, plat::mbOK);
+  plat::dialogs().messageDlg(this, message("notCopied") + failures.join(QLatin1Char('\n')), plat::DlgType::Error,
+                             plat::mbOK);
   return false;
 }
 
@@ -267,8 +266,7 @@ void TForm17::WYSYLANIE() {
     QString error;
     if (!orb::copyCategoryFile(plat::programFolder(), import_edit->text(), i, &error)) failures << error;
   }
-  if (reportFailures(failures))
-    informationBox("exported");
+  if (reportFailures(failures)) informationBox("exported");
   if (plat::terminated()) return;
   accept();
 }

@@ -57,8 +57,7 @@ QString message(const char* name) { return plat::messageText(kMessages, name); }
 // ---- Folder commands
 
 void folderNewCommand(QWidget* owner, TDirectoryListBox* list) {
-  const QString name = plat::dialogs().inputBox(owner, message("newTitle"),
-                                                message("newPrompt"), QString());
+  const QString name = plat::dialogs().inputBox(owner, message("newTitle"), message("newPrompt"), QString());
   if (plat::terminated() || name.isEmpty()) return;
   // An existing name or any other failure leaves the disk as it is, without a message.
   ::mkdir(plat::toNativePath(local::joinPath(list->directory(), name)).constData(), 0777);
@@ -66,10 +65,7 @@ void folderNewCommand(QWidget* owner, TDirectoryListBox* list) {
 }
 
 void folderFindCommand(QWidget* owner, TDirectoryListBox* list) {
-  const QString text = plat::dialogs().inputBox(
-      owner, message("findTitle"),
-      message("findPrompt"),
-      QString());
+  const QString text = plat::dialogs().inputBox(owner, message("findTitle"), message("findPrompt"), QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < list->count(); ++i) {
     if (!local::startsWithName(plat::nameCaption(list->entryName(i)), text)) continue;
@@ -81,16 +77,12 @@ void folderFindCommand(QWidget* owner, TDirectoryListBox* list) {
 void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list) {
   const int row = list->highlightedRow();
   if (row == 0) {
-    plat::dialogs().messageDlg(owner,
-                               message("cannotDeleteDisk"),
-                               plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(owner, message("cannotDeleteDisk"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   // Only a subfolder of the shown folder: never the shown folder itself or one above it.
   if (!list->isSubfolderEntry(row)) {
-    plat::dialogs().messageDlg(owner,
-                               message("deleteOnlySubfolder"),
-                               plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(owner, message("deleteOnlySubfolder"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   const QString path = local::joinPath(list->directory(), list->entryName(row));
@@ -102,8 +94,7 @@ void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list) {
   }
   if (result.ok || plat::terminated()) return;
   QString text = message("deleteFailed") + path;
-  if (!result.failedPath.isEmpty() && result.failedPath != path)
-    text += message("notRemoved") + result.failedPath;
+  if (!result.failedPath.isEmpty() && result.failedPath != path) text += message("notRemoved") + result.failedPath;
   plat::dialogs().messageDlg(owner, text, plat::DlgType::Error, plat::mbOK);
 }
 
@@ -222,9 +213,8 @@ void TFormy::katalogClick() { usun->setEnabled(katalog->highlightedRow() >= 0); 
 void TFormy::nowyClick() { folderNewCommand(this, katalog); }
 
 void TFormy::usunClick() {
-  const int answer = plat::dialogs().messageDlg(this,
-                                                message("deleteQuestion"),
-                                                plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  const int answer =
+      plat::dialogs().messageDlg(this, message("deleteQuestion"), plat::DlgType::Warning, plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
   folderDeleteCommand(this, katalog);
 }

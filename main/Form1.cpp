@@ -832,9 +832,7 @@ void TForm1::kontClick() {
   fitHeaderSections(l3);
 }
 
-void TForm1::kontMouseMove() {
-  kont->setToolTip(message("hideShowHint"));
-}
+void TForm1::kontMouseMove() { kont->setToolTip(message("hideShowHint")); }
 
 void TForm1::Panel3Click() {
   auto* box = static_cast<QVBoxLayout*>(Panel3->layout());
@@ -879,7 +877,8 @@ void TForm1::zamknijClick() {
     plat::terminate();
     return;
   }
-  const int answer = plat::dialogs().messageDlg(this, message("closeWhileConnected"), plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  const int answer = plat::dialogs().messageDlg(this, message("closeWhileConnected"), plat::DlgType::Warning,
+                                                plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
   FTP->Disconnect();
   if (!rozmiary_zapis()) return;
@@ -894,9 +893,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   }
   if (FTP->Connected()) {
     CanClose = false;
-    plat::dialogs().messageDlg(
-        this,
-        message("cannotCloseConnected"), plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("cannotCloseConnected"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   CanClose = true;

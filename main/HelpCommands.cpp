@@ -19,7 +19,8 @@
 namespace {
 
 const plat::MessageText kMessages[] = {
-    {"helpMissing", "BŁĄD: Nie mogę odszukać programu pomocy na Twoin dysku", "ERROR: Cannot find help program on Your disk"},
+    {"helpMissing", "BŁĄD: Nie mogę odszukać programu pomocy na Twoin dysku",
+     "ERROR: Cannot find help program on Your disk"},
 };
 
 QString message(const char* name) { return plat::messageText(kMessages, name); }

@@ -28,7 +28,8 @@ const plat::MessageText kMessages[] = {
     {"noFileToDelete", "Nie zaznaczono żadnego pliku do usunięcia", "Not select anymore file for delete"},
     {"filterTitle", "Filtruj pliki...", "Filter files..."},
     {"filterPrompt", "Wpisz maskę filtracji np.(*.doc)", "Write The filter mask np.(*.doc)"},
-    {"noFileToOpen", "Nie zaznaczono żadnego pliku do otwarcia lub uruchomienia", "Not select anymore file for open or run"},
+    {"noFileToOpen", "Nie zaznaczono żadnego pliku do otwarcia lub uruchomienia",
+     "Not select anymore file for open or run"},
     {"noFile", "Nie zaznaczono żadnego pliku", "Not select anymore file"},
     {"findFileTitle", "Szukanie pliku...", "Find file..."},
     {"findFilePrompt", "Wpisz nazwę pliku, który chcesz znaleźć", "Write file name what do You want find"},
@@ -119,9 +120,7 @@ void TForm1::Usuplik1Click() {
       QStringLiteral("Orbeline - Usunięcie"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               message("noFileToDelete"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFileToDelete"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   const QString folder = pliki->directory();
@@ -147,10 +146,8 @@ void TForm1::odswiezClick() {
 }
 
 void TForm1::filtrClick() {
-  const QString answer = plat::dialogs().inputBox(
-      this, message("filterTitle"),
-      message("filterPrompt"),
-      QStringLiteral("*.*"));
+  const QString answer =
+      plat::dialogs().inputBox(this, message("filterTitle"), message("filterPrompt"), QStringLiteral("*.*"));
   if (plat::terminated()) return;
   if (!answer.isEmpty())
     pliki->setMask(answer.startsWith(QLatin1Char('*')) ? answer : QStringLiteral("*.") + answer);
@@ -179,9 +176,7 @@ void TForm1::SpeedButton3Click() {
 
 void TForm1::ranClick() {
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               message("noFileToOpen"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFileToOpen"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   // The focused file only; with the focus on no entry, the first selected one.
@@ -192,9 +187,7 @@ void TForm1::ranClick() {
 
 void TForm1::wlasciwosci2Click() {
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               message("noFile"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFile"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   // The local file properties dialog describes the focused entry of pliki (built with it).
@@ -208,10 +201,7 @@ void TForm1::litery_lokalClick() {
 }
 
 void TForm1::Szukaj_plikuClick() {
-  const QString text = plat::dialogs().inputBox(
-      this, message("findFileTitle"),
-      message("findFilePrompt"),
-      QString());
+  const QString text = plat::dialogs().inputBox(this, message("findFileTitle"), message("findFilePrompt"), QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < pliki->count(); ++i) {
     if (!local::startsWithName(plat::nameCaption(pliki->fileName(i)), text)) continue;
@@ -230,26 +220,18 @@ void TForm1::kat_otworzClick() { katalog->openHighlighted(); }
 void TForm1::Odswiez1Click() { katalog->reread(); }
 
 void TForm1::kat_usunClick() {
-  const int answer = plat::dialogs().messageBox(
-      this,
-      message("deleteFolderQuestion"),
-      message("deleteTitle"),
-      plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("deleteFolderQuestion"), message("deleteTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   folderDeleteCommand(this, katalog);
 }
 
 void TForm1::zmien_katalogClick() {
-  const QString name = plat::dialogs().inputBox(
-      this, message("renameTitle"),
-      message("renamePrompt"), QString());
+  const QString name = plat::dialogs().inputBox(this, message("renameTitle"), message("renamePrompt"), QString());
   if (plat::terminated() || name.isEmpty()) return;
   const int row = katalog->highlightedRow();
   if (!katalog->isSubfolderEntry(row)) {
-    plat::dialogs().messageDlg(
-        this,
-        message("renameOnlySubfolder"),
-        plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("renameOnlySubfolder"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   const QString from = local::joinPath(katalog->directory(), katalog->entryName(row));
@@ -257,11 +239,7 @@ void TForm1::zmien_katalogClick() {
   const local::RenameResult result = local::renameNoReplace(from, to);
   katalog->reread();
   if (result == local::RenameResult::Ok || plat::terminated()) return;
-  const QString text =
-      result == local::RenameResult::TargetExists
-          ? message("renameTargetExists")
-                .arg(to)
-          : message("renameFailed")
-                .arg(from, to);
+  const QString text = result == local::RenameResult::TargetExists ? message("renameTargetExists").arg(to)
+                                                                   : message("renameFailed").arg(from, to);
   plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
 }

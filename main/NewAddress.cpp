@@ -67,9 +67,7 @@ void TAdresy_nowy::FormActivate() {
 
 void TAdresy_nowy::Button2Click() {
   if (adres->text().isEmpty()) {
-    plat::dialogs().messageBox(this,
-                               message("addressMissing"),
-                               dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, message("addressMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (plat::terminated()) return;
     adres->setFocus();
     return;

@@ -384,15 +384,13 @@ void TForm1::ftp_listaColumnClick(int) {
 void TForm1::Usun1Click() {
   const int row = selectedServerRow();
   if (row < 0) {
-    plat::dialogs().messageBox(this,
-                               message("chooseServerToRemove"),
-                               kAppTitle, plat::MB_OK);
+    plat::dialogs().messageBox(this, message("chooseServerToRemove"), kAppTitle, plat::MB_OK);
     return;
   }
   const QString caption = ftp_lista->topLevelItem(row)->text(0);
   const QString question = message("removeServerQuestion") + caption + QStringLiteral("?");
-  const int answer = plat::dialogs().messageBox(this, question, message("removeTitle"),
-                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer =
+      plat::dialogs().messageBox(this, question, message("removeTitle"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   // The box ran an event loop: the row may have gone meanwhile.
   if (row >= server_list.count() || server_list.rows()[row].name != caption) return;
@@ -407,7 +405,8 @@ void TForm1::Usun1Click() {
 }
 
 void TForm1::usun_allClick() {
-  const int answer = plat::dialogs().messageBox(this, message("removeCategoryQuestion"), message("removeTitle"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeCategoryQuestion"), message("removeTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   // Only the file of the category a single-category view shows is emptied; the all-servers
   // view has no file of its own.
@@ -424,7 +423,8 @@ void TForm1::usun_allClick() {
 }
 
 void TForm1::usun_all2Click() {
-  const int answer = plat::dialogs().messageBox(this, message("removeAllQuestion"), message("removeTitle"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeAllQuestion"), message("removeTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   QString error;
   bool ok = false;
@@ -448,9 +448,7 @@ void TForm1::nowy_sClick() {
 
 void TForm1::Edycjadanychserwera1Click() {
   if (selectedServerRow() < 0) {
-    plat::dialogs().messageBox(this,
-                               message("chooseServerToEdit"),
-                               kAppTitle, plat::MB_OK);
+    plat::dialogs().messageBox(this, message("chooseServerToEdit"), kAppTitle, plat::MB_OK);
     return;
   }
   execModal(Form4);

@@ -156,7 +156,8 @@ const plat::MessageText kMessages[] = {
      "page"},
     {"passwordUnfit", "Pole: Hasło nie może zawierać końca wiersza ani znaku NUL",
      "The Control: Password cannot hold a line break or a NUL character"},
-    {"entryGone", "Wpisu serwera nie ma już w pliku kategorii: ", "The server entry is no longer in its category file: "},
+    {"entryGone",
+     "Wpisu serwera nie ma już w pliku kategorii: ", "The server entry is no longer in its category file: "},
     {"nothingWritten", "\nNic nie zapisano; lista serwerów została odczytana ponownie.",
      "\nNothing was written; the server list has been read again."},
 };
@@ -277,24 +278,18 @@ void TServerEntryDialog::anonimowyClick() {
 }
 
 bool TServerEntryDialog::info(QWidget* focus, const QString& text) {
-  plat::dialogs().messageBox(this, text, kBoxTitle,
-                             plat::MB_OK | plat::MB_ICONINFORMATION);
+  plat::dialogs().messageBox(this, text, kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
   if (!plat::terminated()) focus->setFocus();
   return false;
 }
 
 bool TServerEntryDialog::validate() {
-  if (nazwa->text().isEmpty())
-    return info(nazwa, message(edit_ ? "nameEmptyEdit" : "nameEmptyNew"));
-  if (adres->text().isEmpty())
-    return info(adres, message("hostEmpty"));
-  if (uzytkownik->text().isEmpty())
-    return info(uzytkownik, message("userEmpty"));
+  if (nazwa->text().isEmpty()) return info(nazwa, message(edit_ ? "nameEmptyEdit" : "nameEmptyNew"));
+  if (adres->text().isEmpty()) return info(adres, message("hostEmpty"));
+  if (uzytkownik->text().isEmpty()) return info(uzytkownik, message("userEmpty"));
   const bool needPassword = haslo->text().isEmpty() && savePassword_->isChecked();
-  if (needPassword && anonimowy->isChecked())
-    return info(haslo, message("anonymousPasswordEmpty"));
-  if (needPassword)
-    return info(haslo, message("passwordEmpty"));
+  if (needPassword && anonimowy->isChecked()) return info(haslo, message("anonymousPasswordEmpty"));
+  if (needPassword) return info(haslo, message("passwordEmpty"));
   // A line has no escape: "*" or a line break would shift or split its fields.
   const std::pair<QLineEdit*, const char*> fields[] = {
       {nazwa, "fieldSession"}, {adres, "fieldHost"}, {uzytkownik, "fieldUser"}};
@@ -573,11 +568,10 @@ void TForm4::ZapiszClick() {
     }
   }
   if (gone) {
-    plat::dialogs().messageDlg(
-        this,
-        message("entryGone") + orb::categoryFilePath(plat::programFolder(), source_category) +
-            message("nothingWritten"),
-        plat::DlgType::Error, plat::mbOK);
+    plat::dialogs().messageDlg(this,
+                               message("entryGone") + orb::categoryFilePath(plat::programFolder(), source_category) +
+                                   message("nothingWritten"),
+                               plat::DlgType::Error, plat::mbOK);
     if (plat::terminated()) return;
     if (Form1) loadCategoryList(Form1->server_list.shownCategory());
     reject();

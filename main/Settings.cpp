@@ -167,9 +167,8 @@ void TForm1::Odczyt_danych() {
   else
     jezyk_ang();
   if (!file.startFolder.isEmpty() && !katalog->setDirectory(file.startFolder)) {
-    plat::dialogs().messageBox(this,
-                               plat::messageText(kMessages, "noStartFolder"),
-                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    plat::dialogs().messageBox(this, plat::messageText(kMessages, "noStartFolder"), orb::kBoxTitle,
+                               plat::MB_OK | plat::MB_ICONEXCLAMATION);
     if (plat::terminated()) return;
     katalog->setDirectory(QStringLiteral("/"));
   }

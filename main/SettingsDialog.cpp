@@ -616,8 +616,8 @@ void TUstawienia::ZastosujClick() {
                                 ? programFolderPath()
                                 : lokalizacja->text();
     if (plat::fromCp1250(plat::toCp1250(written)) != written) {
-      plat::dialogs().messageDlg(this, message("folderNotStorable") + plat::nameCaption(written),
-                                 plat::DlgType::Error, plat::mbOK);
+      plat::dialogs().messageDlg(this, message("folderNotStorable") + plat::nameCaption(written), plat::DlgType::Error,
+                                 plat::mbOK);
       return;
     }
   }
@@ -697,7 +697,8 @@ void TUstawienia::ZastosujClick() {
 }
 
 void TUstawienia::offerRestart(bool polish) {
-  const int answer = plat::dialogs().messageBox(this, plat::messageText(kMessages, "restartQuestion", polish), kBoxTitle, plat::MB_YESNO | plat::MB_ICONINFORMATION);
+  const int answer = plat::dialogs().messageBox(this, plat::messageText(kMessages, "restartQuestion", polish),
+                                                kBoxTitle, plat::MB_YESNO | plat::MB_ICONINFORMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   QString error;
   if (plat::restart().startNewInstance(&error)) {

@@ -22,7 +22,8 @@
 namespace {
 
 const plat::MessageText kMessages[] = {
-    {"wrongPassword", "Wprowadzono błędne hasło dostępu. Spróbuj ponownie...", "You write bad access password. Try again..."},
+    {"wrongPassword", "Wprowadzono błędne hasło dostępu. Spróbuj ponownie...",
+     "You write bad access password. Try again..."},
 };
 
 QString message(const char* name) { return plat::messageText(kMessages, name); }
@@ -129,9 +130,7 @@ void TForm14::OKClick() {
     accept();
     return;
   }
-  plat::dialogs().messageDlg(this,
-                             message("wrongPassword"),
-                             plat::DlgType::Error, plat::mbOK);
+  plat::dialogs().messageDlg(this, message("wrongPassword"), plat::DlgType::Error, plat::mbOK);
   if (plat::terminated()) return;
   haslo->setFocus();
 }

@@ -216,9 +216,7 @@ QString TForm8::webTarget(const QString& typed) {
 void TForm8::WWW() {
   const QString typed = edit_www->text();
   if (typed.isEmpty() || typed.compare(kHttp, Qt::CaseInsensitive) == 0) {
-    plat::dialogs().messageBox(this,
-                               message("pageMissing"),
-                               dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, message("pageMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (plat::terminated()) return;
     edit_www->setFocus();
     return;
