@@ -28,6 +28,13 @@
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"aboutMissing", "BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku",
+     "ERROR: Cannot find About program on Your disk"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkRed(255, 0, 0);
 
@@ -278,8 +285,5 @@ void TForm2::Label10Click() {
     accept();
     return;
   }
-  plat::dialogs().messageBox(this,
-                             dlg::byLanguage("BŁĄD: Nie mogę odszukać programu O autorze na Twoin dysku",
-                                             "ERROR: Cannot find About program on Your disk"),
-                             dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  plat::dialogs().messageBox(this, message("aboutMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
 }

@@ -20,6 +20,23 @@
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"title", "Edytyj/Usuń adres e-mail", "Edit/Remove e-mail addresses"},
+    {"sendTo", "Wyślij e-mail do:", "Send e-mail to:"},
+    {"newAddress", "Nowy", "New address"},
+    {"remove", "Usuń", "Remove"},
+    {"removeAll", "Usuń wszystkie", "Remove All"},
+    {"save", "Zapisz", "Save"},
+    {"close", "Zamknij", "Close"},
+    {"removingTitle", "Orbeline - Usuwanie", "Orbeline - Removing"},
+    {"sendToAddress", "Wyślij e-mail do: ", "Send e-mail to: "},
+    {"removeQuestion", "Czy napewno chcesz usunąć adres: ", "Do You want delete address: "},
+    {"removeAllQuestion", "Czy napewno chcesz usunąć wszystkie adresy?", "Do You want delete All addresses?"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+QString caption(const char* name) { return dlg::caption(kMessages, name); }
+
 const plat::AccessibleText kNames[] = {{"ListBox1", "Adresy e-mail", "E-mail addresses"}};
 
 }  // namespace
@@ -76,13 +93,13 @@ void TAdresy_edycja::showEvent(QShowEvent* e) {
 
 void TAdresy_edycja::FormActivate() {
   const bool en = dlg::english();
-  setWindowTitle(en ? QStringLiteral("Edit/Remove e-mail addresses") : QStringLiteral("Edytyj/Usuń adres e-mail"));
-  wyslij->setText(en ? QStringLiteral("Send e-mail to:") : QStringLiteral("Wyślij e-mail do:"));
-  Zmien->setText(en ? QStringLiteral("New address") : QStringLiteral("Nowy"));
-  usun_1->setText(en ? QStringLiteral("Remove") : QStringLiteral("Usuń"));
-  usun_w->setText(en ? QStringLiteral("Remove All") : QStringLiteral("Usuń wszystkie"));
-  Zastosuj->setText(en ? QStringLiteral("Save") : QStringLiteral("Zapisz"));
-  Anuluj->setText(en ? QStringLiteral("Close") : QStringLiteral("Zamknij"));
+  setWindowTitle(caption("title"));
+  wyslij->setText(caption("sendTo"));
+  Zmien->setText(caption("newAddress"));
+  usun_1->setText(caption("remove"));
+  usun_w->setText(caption("removeAll"));
+  Zastosuj->setText(caption("save"));
+  Anuluj->setText(caption("close"));
   plat::setAccessibleNames(this, kNames, en);
   ListBox1->clear();
   lista_kopia->clear();
@@ -113,23 +130,19 @@ int TAdresy_edycja::highlighted() const {
   return item && item->isSelected() ? ListBox1->row(item) : -1;
 }
 
-QString TAdresy_edycja::removingTitle() const {
-  return dlg::polish() ? QStringLiteral("Orbeline - Usuwanie") : QStringLiteral("Orbeline - Removing");
-}
+QString TAdresy_edycja::removingTitle() const { return message("removingTitle"); }
 
 void TAdresy_edycja::ListBox1Click() {
   const int row = highlighted();
   if (row < 0) return;
-  wyslij->setText((dlg::english() ? QStringLiteral("Send e-mail to: ") : QStringLiteral("Wyślij e-mail do: ")) +
-                  ListBox1->item(row)->text());
+  wyslij->setText(caption("sendToAddress") + ListBox1->item(row)->text());
 }
 
 void TAdresy_edycja::usun_1Click() {
   const int row = highlighted();
   if (row < 0) return;
   const QString address = ListBox1->item(row)->text();
-  const QString question = dlg::polish() ? QStringLiteral("Czy napewno chcesz usunąć adres: ") + address + QLatin1Char('?')
-                                         : QStringLiteral("Do You want delete address: ") + address + QLatin1Char('?');
+  const QString question = message("removeQuestion") + address + QLatin1Char('?');
   const int answer = plat::dialogs().messageBox(this, question, removingTitle(), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES || !book::exists()) return;
   // Only the highlighted row goes: a duplicate of it stays.
@@ -138,9 +151,8 @@ void TAdresy_edycja::usun_1Click() {
 }
 
 void TAdresy_edycja::usun_wClick() {
-  const int answer = plat::dialogs().messageBox(
-      this, dlg::byLanguage("Czy napewno chcesz usunąć wszystkie adresy?", "Do You want delete All addresses?"),
-      removingTitle(), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeAllQuestion"), removingTitle(),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES || !book::exists()) return;
   QString error;
   if (!book::remove(&error)) {

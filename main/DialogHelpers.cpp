@@ -3,7 +3,6 @@
 #include "Colors.h"
 #include "Form1.h"
 
-bool dlg::polish() { return Form1 && Form1->polish(); }
 bool dlg::english() { return Form1 && Form1->settings[orb::language] == 0; }
 
 void dlg::applySettingsColours(std::initializer_list<QWidget*> widgets) {

@@ -14,6 +14,7 @@
 #include "App.h"
 #include "Boxes.h"
 #include "Colors.h"
+#include "Messages.h"
 #include "Named.h"
 
 class QDialog;
@@ -36,11 +37,13 @@ inline void setTextColour(QWidget* w, const QColor& c) { fixLabelColour(w, c); }
 
 inline QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
 
-// Messages are Polish exactly when language is 1; dialogs switch to English exactly when it is 0.
-bool polish();
+// Messages follow the one rule (plat::polishMessages); the captions of these dialogs switch to
+// English exactly when the language is 0, so they stay Polish for any other value and while no
+// main window stands.
 bool english();
-inline QString byLanguage(const char* polishText, const char* englishText) {
-  return QString::fromUtf8(polish() ? polishText : englishText);
+template <std::size_t N>
+QString caption(const plat::MessageText (&table)[N], const char* name) {
+  return plat::messageText(table, name, !english());
 }
 
 // Colours of the settings on edits, lists and memos.

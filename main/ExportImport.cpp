@@ -28,6 +28,7 @@
 #include "Dialogs.h"
 #include "FolderPicker.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "ServerDirectory.h"
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
@@ -37,23 +38,47 @@ TForm17* Form17 = nullptr;
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"noSuchFile", "nie ma takiego pliku", "no such file"},
+    {"permissionDenied", "brak uprawnień", "permission denied"},
+    {"diskFull", "brak miejsca na dysku", "disk full"},
+    {"notRegularFile", "to nie jest zwykły plik", "not a regular file"},
+    {"cannotRead", "Nie można odczytać %1: %2", "Cannot read %1: %2"},
+    {"cannotWrite", "Nie można zapisać %1: %2", "Cannot write %1: %2"},
+    {"options", "Opcje", "Options"},
+    {"exportTo", "Eksportuj dane do...", "Export data to..."},
+    {"importFrom", "Importuj dane z...", "Import data from..."},
+    {"selectAll", "Zaznacz wszystko", "Select All"},
+    {"showFolders", "Pokaż katalogi", "Show directories"},
+    {"doIt", "Wykonaj", "Do it"},
+    {"cancel", "Anuluj", "Cancel"},
+    {"notCopied", "Nie skopiowano plików:\n", "Files not copied:\n"},
+    {"exportFolderMissing", "Wybierz katalog gdzie mam wysłać pliki", "Select a directory to sent files"},
+    {"exported", "Zaznaczone pliki z danymi zostały skopiowane z powodzeniem",
+     "The selected data files down sukcessfull"},
+    {"nothingChosen", "Nie zaznaczono na liście żadnej kategorii lub wybrano główny dysk jako miejsce docelowe",
+     "No selected anymore category on the list or select header disk as destination palace"},
+    {"importFolderMissing", "Wybierz katalog skąd mam pobrać pliki", "Select a directory from dowland files"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
 // The common causes in the interface's language; other causes keep the system's text.
 struct Cause {
   std::initializer_list<int> codes;
-  const char* polish;
-  const char* english;
+  const char* name;
 };
 const Cause kCauses[] = {
-    {{ENOENT, ENOTDIR}, "nie ma takiego pliku", "no such file"},
-    {{EACCES, EPERM, EROFS}, "brak uprawnień", "permission denied"},
-    {{ENOSPC, EDQUOT}, "brak miejsca na dysku", "disk full"},
-    {{plat::kNotRegularFile, EISDIR}, "to nie jest zwykły plik", "not a regular file"},
+    {{ENOENT, ENOTDIR}, "noSuchFile"},
+    {{EACCES, EPERM, EROFS}, "permissionDenied"},
+    {{ENOSPC, EDQUOT}, "diskFull"},
+    {{plat::kNotRegularFile, EISDIR}, "notRegularFile"},
 };
 
 QString causeText(int code, bool pl) {
   for (const Cause& c : kCauses)
     for (int k : c.codes)
-      if (k == code) return QString::fromUtf8(pl ? c.polish : c.english);
+      if (k == code) return plat::messageText(kMessages, c.name, pl);
   return QString::fromLocal8Bit(std::strerror(code));
 }
 
@@ -63,17 +88,15 @@ namespace orb {
 
 QString copyFaultText(const plat::FileFault& fault, const QString& source, bool pl) {
   const bool reading = fault.path == source;
-  const char* what = reading ? (pl ? "Nie można odczytać %1: %2" : "Cannot read %1: %2")
-                             : (pl ? "Nie można zapisać %1: %2" : "Cannot write %1: %2");
-  return QString::fromUtf8(what).arg(fault.path, causeText(fault.code, pl));
+  return plat::messageText(kMessages, reading ? "cannotRead" : "cannotWrite", pl)
+      .arg(fault.path, causeText(fault.code, pl));
 }
 
 bool copyCategoryFile(const QString& from, const QString& to, int index, QString* error) {
   const QString source = categoryFilePath(from, index);
   plat::FileFault fault;
   if (plat::copyFileAtomic(source, categoryFilePath(to, index), true, nullptr, &fault)) return true;
-  // The language of the dialog's boxes.
-  if (error) *error = copyFaultText(fault, source, !Form1 || Form1->polish());
+  if (error) *error = copyFaultText(fault, source, plat::polishMessages());
   return false;
 }
 
@@ -137,11 +160,8 @@ TForm17::~TForm17() {
   if (Form17 == this) Form17 = nullptr;
 }
 
-bool TForm17::polish() const { return !Form1 || Form1->polish(); }
-
-void TForm17::message(const char* polishText, const char* englishText) {
-  plat::dialogs().messageBox(this, QString::fromUtf8(polish() ? polishText : englishText), kBoxTitle,
-                             plat::MB_OK | plat::MB_ICONINFORMATION);
+void TForm17::informationBox(const char* name) {
+  plat::dialogs().messageBox(this, message(name), kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 void TForm17::fillAll() {
@@ -161,14 +181,13 @@ void TForm17::clearOptions() {
 void TForm17::FormActivate() {
   fillAll();
   dlg::applySettingsColours({lista, import_edit});
-  const bool pl = polish();
-  GroupBox1->setTitle(pl ? QStringLiteral("Opcje") : QStringLiteral("Options"));
-  exp1->setText(pl ? QStringLiteral("Eksportuj dane do...") : QStringLiteral("Export data to..."));
-  import->setText(pl ? QStringLiteral("Importuj dane z...") : QStringLiteral("Import data from..."));
-  zaznacz->setText(pl ? QStringLiteral("Zaznacz wszystko") : QStringLiteral("Select All"));
-  katalogi->setText(pl ? QStringLiteral("Pokaż katalogi") : QStringLiteral("Show directories"));
-  go->setText(pl ? QStringLiteral("Wykonaj") : QStringLiteral("Do it"));
-  Anuluj->setText(pl ? QStringLiteral("Anuluj") : QStringLiteral("Cancel"));
+  GroupBox1->setTitle(message("options"));
+  exp1->setText(message("exportTo"));
+  import->setText(message("importFrom"));
+  zaznacz->setText(message("selectAll"));
+  katalogi->setText(message("showFolders"));
+  go->setText(message("doIt"));
+  Anuluj->setText(message("cancel"));
 }
 
 void TForm17::showEvent(QShowEvent* e) {
@@ -216,8 +235,7 @@ void TForm17::zaznaczClick() {
 void TForm17::goClick() {
   const bool chosen = exp1->isChecked() || import->isChecked();
   if (!chosen || lista->selectedItems().isEmpty() || orb::isVolumeRoot(import_edit->text())) {
-    message("Nie zaznaczono na liście żadnej kategorii lub wybrano główny dysk jako miejsce docelowe",
-            "No selected anymore category on the list or select header disk as destination palace");
+    informationBox("nothingChosen");
     return;
   }
   {
@@ -232,16 +250,14 @@ void TForm17::goClick() {
 
 bool TForm17::reportFailures(const QStringList& failures) {
   if (failures.isEmpty()) return true;
-  plat::dialogs().messageDlg(this,
-                             (polish() ? QStringLiteral("Nie skopiowano plików:\n") : QStringLiteral("Files not copied:\n")) +
-                                 failures.join(QLatin1Char('\n')),
-                             plat::DlgType::Error, plat::mbOK);
+  plat::dialogs().messageDlg(this, message("notCopied") + failures.join(QLatin1Char('\n')), plat::DlgType::Error,
+                             plat::mbOK);
   return false;
 }
 
 void TForm17::WYSYLANIE() {
   if (import_edit->text().isEmpty()) {
-    message("Wybierz katalog gdzie mam wysłać pliki", "Select a directory to sent files");
+    informationBox("exportFolderMissing");
     return;
   }
   QStringList failures;
@@ -250,15 +266,14 @@ void TForm17::WYSYLANIE() {
     QString error;
     if (!orb::copyCategoryFile(plat::programFolder(), import_edit->text(), i, &error)) failures << error;
   }
-  if (reportFailures(failures))
-    message("Zaznaczone pliki z danymi zostały skopiowane z powodzeniem", "The selected data files down sukcessfull");
+  if (reportFailures(failures)) informationBox("exported");
   if (plat::terminated()) return;
   accept();
 }
 
 void TForm17::przywracanie() {
   if (import_edit->text().isEmpty()) {
-    message("Wybierz katalog skąd mam pobrać pliki", "Select a directory from dowland files");
+    informationBox("importFolderMissing");
     return;
   }
   QStringList failures;

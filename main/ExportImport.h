@@ -68,8 +68,7 @@ class TForm17 : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  bool polish() const;
-  void message(const char* polishText, const char* englishText);
+  void informationBox(const char* name);
   // One error box naming each file not copied; true when there was none.
   bool reportFailures(const QStringList& failures);
   void fillAll();

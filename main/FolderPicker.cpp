@@ -24,34 +24,48 @@
 #include "ExportImport.h"
 #include "Form1.h"
 #include "LocalPanel.h"
+#include "Messages.h"
 #include "SettingsDialog.h"
 
 TFormy* Formy = nullptr;
 
 namespace {
 
-QString pick(bool polish, const char* polishText, const char* englishText) {
-  return QString::fromUtf8(polish ? polishText : englishText);
-}
+const plat::MessageText kMessages[] = {
+    {"newTitle", "Nowy katalog lokalny", "New local directory"},
+    {"newPrompt", "Nazwa katalogu...", "Directory name..."},
+    {"findTitle", "Szukanie katalogu...", "Find directory..."},
+    {"findPrompt", "Wpisz nazwę katalogu, który chcesz znaleźć", "Write directory name what do You want find"},
+    {"cannotDeleteDisk", "BŁĄD: Nie możesz usunąć całego dysku", "ERROR: You cannot remove all disk"},
+    {"deleteOnlySubfolder", "BŁĄD: Możesz usunąć tylko podkatalog pokazanego katalogu",
+     "ERROR: You can remove only a subdirectory of the shown directory"},
+    {"deleteFailed", "BŁĄD: Nie udało się usunąć katalogu: ", "ERROR: Cannot remove directory: "},
+    {"notRemoved", "\nNie usunięto: ", "\nNot removed: "},
+    {"deleteQuestion", "Czy napewno chcesz usunąć zaznaczony katalog? ", "Do you want delete selected directory?"},
+    {"title", "Wybierz katalog...", "Select directory..."},
+    {"cancel", "Anuluj", "Cancel"},
+    {"newFolder", "Nowy katalog", "New directory"},
+    {"deleteFolder", "Usuń zaznaczony katalog", "Remove selected directory"},
+    {"refresh", "Odśwież", "Refresh"},
+    {"findFolder", "Szukaj katalogu...", "Find directory..."},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 }  // namespace
 
 // ---- Folder commands
 
-void folderNewCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
-  const QString name = plat::dialogs().inputBox(owner, pick(polish, "Nowy katalog lokalny", "New local directory"),
-                                                pick(polish, "Nazwa katalogu...", "Directory name..."), QString());
+void folderNewCommand(QWidget* owner, TDirectoryListBox* list) {
+  const QString name = plat::dialogs().inputBox(owner, message("newTitle"), message("newPrompt"), QString());
   if (plat::terminated() || name.isEmpty()) return;
   // An existing name or any other failure leaves the disk as it is, without a message.
   ::mkdir(plat::toNativePath(local::joinPath(list->directory(), name)).constData(), 0777);
   list->reread();
 }
 
-void folderFindCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
-  const QString text = plat::dialogs().inputBox(
-      owner, pick(polish, "Szukanie katalogu...", "Find directory..."),
-      pick(polish, "Wpisz nazwę katalogu, który chcesz znaleźć", "Write directory name what do You want find"),
-      QString());
+void folderFindCommand(QWidget* owner, TDirectoryListBox* list) {
+  const QString text = plat::dialogs().inputBox(owner, message("findTitle"), message("findPrompt"), QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < list->count(); ++i) {
     if (!local::startsWithName(plat::nameCaption(list->entryName(i)), text)) continue;
@@ -60,20 +74,15 @@ void folderFindCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
   }
 }
 
-void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
+void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list) {
   const int row = list->highlightedRow();
   if (row == 0) {
-    plat::dialogs().messageDlg(owner,
-                               pick(polish, "BŁĄD: Nie możesz usunąć całego dysku", "ERROR: You cannot remove all disk"),
-                               plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(owner, message("cannotDeleteDisk"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   // Only a subfolder of the shown folder: never the shown folder itself or one above it.
   if (!list->isSubfolderEntry(row)) {
-    plat::dialogs().messageDlg(owner,
-                               pick(polish, "BŁĄD: Możesz usunąć tylko podkatalog pokazanego katalogu",
-                                    "ERROR: You can remove only a subdirectory of the shown directory"),
-                               plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(owner, message("deleteOnlySubfolder"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   const QString path = local::joinPath(list->directory(), list->entryName(row));
@@ -84,9 +93,8 @@ void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list, bool polish) {
     list->reread();
   }
   if (result.ok || plat::terminated()) return;
-  QString text = pick(polish, "BŁĄD: Nie udało się usunąć katalogu: ", "ERROR: Cannot remove directory: ") + path;
-  if (!result.failedPath.isEmpty() && result.failedPath != path)
-    text += pick(polish, "\nNie usunięto: ", "\nNot removed: ") + result.failedPath;
+  QString text = message("deleteFailed") + path;
+  if (!result.failedPath.isEmpty() && result.failedPath != path) text += message("notRemoved") + result.failedPath;
   plat::dialogs().messageDlg(owner, text, plat::DlgType::Error, plat::mbOK);
 }
 
@@ -152,8 +160,6 @@ TFormy::~TFormy() {
   if (Formy == this) Formy = nullptr;
 }
 
-bool TFormy::polish() const { return !Form1 || Form1->polish(); }
-
 void TFormy::FormActivate() {
   if (!used_) {
     used_ = true;
@@ -166,14 +172,13 @@ void TFormy::FormActivate() {
 }
 
 void TFormy::setTexts() {
-  const bool pl = polish();
-  setWindowTitle(pick(pl, "Wybierz katalog...", "Select directory..."));
+  setWindowTitle(message("title"));
   OK->setText(QStringLiteral("OK"));
-  Anuluj->setText(pick(pl, "Anuluj", "Cancel"));
-  nowy->setText(pick(pl, "Nowy katalog", "New directory"));
-  usun->setText(pick(pl, "Usuń zaznaczony katalog", "Remove selected directory"));
-  odswiez->setText(pick(pl, "Odśwież", "Refresh"));
-  szukaj->setText(pick(pl, "Szukaj katalogu...", "Find directory..."));
+  Anuluj->setText(message("cancel"));
+  nowy->setText(message("newFolder"));
+  usun->setText(message("deleteFolder"));
+  odswiez->setText(message("refresh"));
+  szukaj->setText(message("findFolder"));
 }
 
 void TFormy::showEvent(QShowEvent* e) {
@@ -205,20 +210,18 @@ bool TFormy::eventFilter(QObject* watched, QEvent* e) {
 
 void TFormy::katalogClick() { usun->setEnabled(katalog->highlightedRow() >= 0); }
 
-void TFormy::nowyClick() { folderNewCommand(this, katalog, polish()); }
+void TFormy::nowyClick() { folderNewCommand(this, katalog); }
 
 void TFormy::usunClick() {
-  const int answer = plat::dialogs().messageDlg(this,
-                                                pick(polish(), "Czy napewno chcesz usunąć zaznaczony katalog? ",
-                                                     "Do you want delete selected directory?"),
-                                                plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  const int answer =
+      plat::dialogs().messageDlg(this, message("deleteQuestion"), plat::DlgType::Warning, plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
-  folderDeleteCommand(this, katalog, polish());
+  folderDeleteCommand(this, katalog);
 }
 
 void TFormy::odswiezClick() { katalog->reread(); }
 
-void TFormy::szukajClick() { folderFindCommand(this, katalog, polish()); }
+void TFormy::szukajClick() { folderFindCommand(this, katalog); }
 
 void TFormy::OKClick() {
   const QString mode = edit_forma->text();

@@ -21,12 +21,12 @@ class TDriveComboBox;
 
 // Folder commands shared by the local panel and the picker, acting on `list`.
 // A new subfolder of the shown folder, named in an input box; the list is read again.
-void folderNewCommand(QWidget* owner, TDirectoryListBox* list, bool polish);
+void folderNewCommand(QWidget* owner, TDirectoryListBox* list);
 // Highlights the first entry whose name begins with the text of an input box.
-void folderFindCommand(QWidget* owner, TDirectoryListBox* list, bool polish);
+void folderFindCommand(QWidget* owner, TDirectoryListBox* list);
 // Deletes the highlighted subfolder with everything in it (the caller has asked already): the
 // root entry and the path entries are refused with their messages; a failure is reported.
-void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list, bool polish);
+void folderDeleteCommand(QWidget* owner, TDirectoryListBox* list);
 
 class TFormy : public QDialog {
   Q_OBJECT
@@ -63,7 +63,6 @@ class TFormy : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  bool polish() const;
   void setTexts();
   QString start_;  // the local panel's folder when the picker was made
   bool used_ = false;

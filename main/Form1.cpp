@@ -55,6 +55,24 @@ namespace {
 
 using plat::named;
 
+const plat::MessageText kMessages[] = {
+    {"filesCount", "Plików: ", "Files: "},
+    {"foldersCount", "Katalogów: ", "Directories: "},
+    {"serversCount", "Zapisanych serwerów: ", "Saved servers: "},
+    {"remoteCount", "Plików/katalogów na FTP: ", "Files/directories on the FTP: "},
+    {"hideShowHint", "Schowaj - pokaż pliki/katalogi", "Hide - Show files/directories"},
+    {"closeWhileConnected",
+     "Jesteś aktualnie połączony z serwerem FTP. Czy napewno chcesz się rozłączyć i zamknąć program?",
+     "You are connect now with FTP server. Do you want disconnect and close application?"},
+    {"cannotCloseConnected",
+     "Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\r\n"
+     "Rozłącz się, wtedy możesz zamknąć program ",
+     "Error: You cannot close application, becose You connecting with FTP server\r\n"
+     "Close connect then You can exit"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
 TToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
                          const QString& hint = {}) {
   auto* b = named(new TToolButton(parent), name);
@@ -95,7 +113,8 @@ constexpr int kLogPanelHeight = 140;
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Form1 = this;
-  plat::setMessageLanguage([this] { return polish(); });
+  // Asks whichever main window stands, so no window gone is asked.
+  plat::setMessageLanguage([] { return Form1 && Form1->polish(); });
   setObjectName(QStringLiteral("Form1"));
   setWindowState(Qt::WindowMaximized);
   QFont bold = font();
@@ -717,16 +736,10 @@ void TForm1::showEvent(QShowEvent* e) {
 // ---- Counters, colours, layouts
 
 void TForm1::Statusy() {
-  const bool pl = polish();
-  status_lokal->setPanelText(0, (pl ? QStringLiteral("Plików: ") : QStringLiteral("Files: ")) +
-                                    QString::number(pliki->count()));
-  Status_kat->setPanelText(0, (pl ? QStringLiteral("Katalogów: ") : QStringLiteral("Directories: ")) +
-                                  QString::number(katalog->count() - 1));
-  status_ftp->setPanelText(0, (pl ? QStringLiteral("Zapisanych serwerów: ") : QStringLiteral("Saved servers: ")) +
-                                  QString::number(ftp_lista->topLevelItemCount()));
-  status_ftp->setPanelText(1, (pl ? QStringLiteral("Plików/katalogów na FTP: ")
-                                  : QStringLiteral("Files/directories on the FTP: ")) +
-                                  QString::number(l3->topLevelItemCount()));
+  status_lokal->setPanelText(0, message("filesCount") + QString::number(pliki->count()));
+  Status_kat->setPanelText(0, message("foldersCount") + QString::number(katalog->count() - 1));
+  status_ftp->setPanelText(0, message("serversCount") + QString::number(ftp_lista->topLevelItemCount()));
+  status_ftp->setPanelText(1, message("remoteCount") + QString::number(l3->topLevelItemCount()));
   status_lokal->repaint();
   Status_kat->repaint();
   status_ftp->repaint();
@@ -819,10 +832,7 @@ void TForm1::kontClick() {
   fitHeaderSections(l3);
 }
 
-void TForm1::kontMouseMove() {
-  kont->setToolTip(polish() ? QStringLiteral("Schowaj - pokaż pliki/katalogi")
-                            : QStringLiteral("Hide - Show files/directories"));
-}
+void TForm1::kontMouseMove() { kont->setToolTip(message("hideShowHint")); }
 
 void TForm1::Panel3Click() {
   auto* box = static_cast<QVBoxLayout*>(Panel3->layout());
@@ -852,6 +862,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
 
+// Kept for the handlers not yet reading their texts from a table.
+QString TForm1::byLanguage(const QString& polishText, const QString& englishText) const {
+  return plat::polishMessages() ? polishText : englishText;
+}
+
 // ---- Closing
 
 void TForm1::zamknijClick() {
@@ -862,10 +877,8 @@ void TForm1::zamknijClick() {
     plat::terminate();
     return;
   }
-  const QString question =
-      polish() ? QStringLiteral("Jesteś aktualnie połączony z serwerem FTP. Czy napewno chcesz się rozłączyć i zamknąć program?")
-               : QStringLiteral("You are connect now with FTP server. Do you want disconnect and close application?");
-  const int answer = plat::dialogs().messageDlg(this, question, plat::DlgType::Warning, plat::mbYes | plat::mbNo);
+  const int answer = plat::dialogs().messageDlg(this, message("closeWhileConnected"), plat::DlgType::Warning,
+                                                plat::mbYes | plat::mbNo);
   if (plat::terminated() || answer != plat::mrYes) return;
   FTP->Disconnect();
   if (!rozmiary_zapis()) return;
@@ -880,13 +893,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   }
   if (FTP->Connected()) {
     CanClose = false;
-    plat::dialogs().messageDlg(
-        this,
-        polish() ? QStringLiteral("Nie możesz teraz zamknąć programu, ponieważ jesteś połączony z serwerem FTP\r\n"
-                                  "Rozłącz się, wtedy możesz zamknąć program ")
-                 : QStringLiteral("Error: You cannot close application, becose You connecting with FTP server\r\n"
-                                  "Close connect then You can exit"),
-        plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("cannotCloseConnected"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   CanClose = true;

@@ -16,6 +16,17 @@
 #include "ShortcutList.h"
 #include "TextFile.h"
 
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"helpMissing", "BŁĄD: Nie mogę odszukać programu pomocy na Twoin dysku",
+     "ERROR: Cannot find help program on Your disk"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
+}  // namespace
+
 namespace help {
 
 bool openProgramDocument(const QString& name, const QString& workingFolder) {
@@ -29,10 +40,7 @@ bool openProgramDocument(const QString& name, const QString& workingFolder) {
 
 bool openHelpFile(QWidget* owner) {
   if (openProgramDocument(QString::fromLatin1(kHelpFileName), QString())) return true;
-  plat::dialogs().messageBox(owner,
-                             dlg::byLanguage("BŁĄD: Nie mogę odszukać programu pomocy na Twoin dysku",
-                                             "ERROR: Cannot find help program on Your disk"),
-                             dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  plat::dialogs().messageBox(owner, message("helpMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
   return false;
 }
 

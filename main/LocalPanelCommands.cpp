@@ -16,12 +16,35 @@
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "LocalProperties.h"
+#include "Messages.h"
 #include "NativeNames.h"
 #include "Shell.h"
 
 namespace {
 
 constexpr int kShowNormal = 5;  // show command of a plain show
+
+const plat::MessageText kMessages[] = {
+    {"noFileToDelete", "Nie zaznaczono żadnego pliku do usunięcia", "Not select anymore file for delete"},
+    {"filterTitle", "Filtruj pliki...", "Filter files..."},
+    {"filterPrompt", "Wpisz maskę filtracji np.(*.doc)", "Write The filter mask np.(*.doc)"},
+    {"noFileToOpen", "Nie zaznaczono żadnego pliku do otwarcia lub uruchomienia",
+     "Not select anymore file for open or run"},
+    {"noFile", "Nie zaznaczono żadnego pliku", "Not select anymore file"},
+    {"findFileTitle", "Szukanie pliku...", "Find file..."},
+    {"findFilePrompt", "Wpisz nazwę pliku, który chcesz znaleźć", "Write file name what do You want find"},
+    {"deleteFolderQuestion", "Czy napewno chcesz usunąć zaznaczony katalog?", "Do you want delete selected directory?"},
+    {"deleteTitle", "Orbeline - Usunięcie", "Orbeline - Removing"},
+    {"renameTitle", "Nowa nazwa katalogu", "New directory name"},
+    {"renamePrompt", "Nazwa katalogu...", "Directory name..."},
+    {"renameOnlySubfolder", "BŁĄD: Możesz zmienić nazwę tylko podkatalogu pokazanego katalogu",
+     "ERROR: You can rename only a subdirectory of the shown directory"},
+    {"renameTargetExists", "BŁĄD: Katalog lub plik o nazwie %1 już istnieje",
+     "ERROR: A directory or file named %1 exists already"},
+    {"renameFailed", "BŁĄD: Nie udało się zmienić nazwy katalogu %1 na %2", "ERROR: Cannot rename directory %1 to %2"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 const char* const kAttributeItems[] = {"Pl_normalne", "pl_archiwalne", "pl_system",
                                        "pl_ukryte",   "pl_read",       "pl_wszystkie"};
@@ -71,10 +94,6 @@ void TForm1::connectLocalPanel() {
   hookPanelDrag(katalog);
 }
 
-QString TForm1::byLanguage(const QString& polishText, const QString& englishText) const {
-  return polish() ? polishText : englishText;
-}
-
 // ---- Selection shared with the batches
 
 bool TForm1::zaznaczone_pliki() {
@@ -101,10 +120,7 @@ void TForm1::Usuplik1Click() {
       QStringLiteral("Orbeline - Usunięcie"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               byLanguage(QStringLiteral("Nie zaznaczono żadnego pliku do usunięcia"),
-                                          QStringLiteral("Not select anymore file for delete")),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFileToDelete"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   const QString folder = pliki->directory();
@@ -130,10 +146,8 @@ void TForm1::odswiezClick() {
 }
 
 void TForm1::filtrClick() {
-  const QString answer = plat::dialogs().inputBox(
-      this, byLanguage(QStringLiteral("Filtruj pliki..."), QStringLiteral("Filter files...")),
-      byLanguage(QStringLiteral("Wpisz maskę filtracji np.(*.doc)"), QStringLiteral("Write The filter mask np.(*.doc)")),
-      QStringLiteral("*.*"));
+  const QString answer =
+      plat::dialogs().inputBox(this, message("filterTitle"), message("filterPrompt"), QStringLiteral("*.*"));
   if (plat::terminated()) return;
   if (!answer.isEmpty())
     pliki->setMask(answer.startsWith(QLatin1Char('*')) ? answer : QStringLiteral("*.") + answer);
@@ -155,17 +169,14 @@ void TForm1::pl_readClick() { setAttributeFilter(4, {false, local::faReadOnly});
 void TForm1::pl_wszystkieClick() { setAttributeFilter(5, local::allFilesSet()); }
 
 void TForm1::SpeedButton3Click() {
-  folderNewCommand(this, katalog, polish());
+  folderNewCommand(this, katalog);
   if (plat::terminated()) return;
   Statusy();
 }
 
 void TForm1::ranClick() {
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               byLanguage(QStringLiteral("Nie zaznaczono żadnego pliku do otwarcia lub uruchomienia"),
-                                          QStringLiteral("Not select anymore file for open or run")),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFileToOpen"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   // The focused file only; with the focus on no entry, the first selected one.
@@ -176,10 +187,7 @@ void TForm1::ranClick() {
 
 void TForm1::wlasciwosci2Click() {
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               byLanguage(QStringLiteral("Nie zaznaczono żadnego pliku"),
-                                          QStringLiteral("Not select anymore file")),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("noFile"), plat::DlgType::Information, plat::mbOK);
     return;
   }
   // The local file properties dialog describes the focused entry of pliki (built with it).
@@ -193,11 +201,7 @@ void TForm1::litery_lokalClick() {
 }
 
 void TForm1::Szukaj_plikuClick() {
-  const QString text = plat::dialogs().inputBox(
-      this, byLanguage(QStringLiteral("Szukanie pliku..."), QStringLiteral("Find file...")),
-      byLanguage(QStringLiteral("Wpisz nazwę pliku, który chcesz znaleźć"),
-                 QStringLiteral("Write file name what do You want find")),
-      QString());
+  const QString text = plat::dialogs().inputBox(this, message("findFileTitle"), message("findFilePrompt"), QString());
   if (plat::terminated() || text.isEmpty()) return;
   for (int i = 0; i < pliki->count(); ++i) {
     if (!local::startsWithName(plat::nameCaption(pliki->fileName(i)), text)) continue;
@@ -207,7 +211,7 @@ void TForm1::Szukaj_plikuClick() {
   }
 }
 
-void TForm1::kat_szukajClick() { folderFindCommand(this, katalog, polish()); }
+void TForm1::kat_szukajClick() { folderFindCommand(this, katalog); }
 
 // ---- Folder list
 
@@ -216,28 +220,18 @@ void TForm1::kat_otworzClick() { katalog->openHighlighted(); }
 void TForm1::Odswiez1Click() { katalog->reread(); }
 
 void TForm1::kat_usunClick() {
-  const int answer = plat::dialogs().messageBox(
-      this,
-      byLanguage(QStringLiteral("Czy napewno chcesz usunąć zaznaczony katalog?"),
-                 QStringLiteral("Do you want delete selected directory?")),
-      byLanguage(QStringLiteral("Orbeline - Usunięcie"), QStringLiteral("Orbeline - Removing")),
-      plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("deleteFolderQuestion"), message("deleteTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
-  folderDeleteCommand(this, katalog, polish());
+  folderDeleteCommand(this, katalog);
 }
 
 void TForm1::zmien_katalogClick() {
-  const QString name = plat::dialogs().inputBox(
-      this, byLanguage(QStringLiteral("Nowa nazwa katalogu"), QStringLiteral("New directory name")),
-      byLanguage(QStringLiteral("Nazwa katalogu..."), QStringLiteral("Directory name...")), QString());
+  const QString name = plat::dialogs().inputBox(this, message("renameTitle"), message("renamePrompt"), QString());
   if (plat::terminated() || name.isEmpty()) return;
   const int row = katalog->highlightedRow();
   if (!katalog->isSubfolderEntry(row)) {
-    plat::dialogs().messageDlg(
-        this,
-        byLanguage(QStringLiteral("BŁĄD: Możesz zmienić nazwę tylko podkatalogu pokazanego katalogu"),
-                   QStringLiteral("ERROR: You can rename only a subdirectory of the shown directory")),
-        plat::DlgType::Warning, plat::mbOK);
+    plat::dialogs().messageDlg(this, message("renameOnlySubfolder"), plat::DlgType::Warning, plat::mbOK);
     return;
   }
   const QString from = local::joinPath(katalog->directory(), katalog->entryName(row));
@@ -245,13 +239,7 @@ void TForm1::zmien_katalogClick() {
   const local::RenameResult result = local::renameNoReplace(from, to);
   katalog->reread();
   if (result == local::RenameResult::Ok || plat::terminated()) return;
-  const QString text =
-      result == local::RenameResult::TargetExists
-          ? byLanguage(QStringLiteral("BŁĄD: Katalog lub plik o nazwie %1 już istnieje"),
-                       QStringLiteral("ERROR: A directory or file named %1 exists already"))
-                .arg(to)
-          : byLanguage(QStringLiteral("BŁĄD: Nie udało się zmienić nazwy katalogu %1 na %2"),
-                       QStringLiteral("ERROR: Cannot rename directory %1 to %2"))
-                .arg(from, to);
+  const QString text = result == local::RenameResult::TargetExists ? message("renameTargetExists").arg(to)
+                                                                   : message("renameFailed").arg(from, to);
   plat::dialogs().messageDlg(this, text, plat::DlgType::Error, plat::mbOK);
 }

@@ -13,6 +13,20 @@
 #include "Dialogs.h"
 #include "Form1.h"
 
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"title", "Nowy adres e-mail", "New e-mail address"},
+    {"prompt", "Wprowadź nowy adres e-mail", "Write new e-mail address"},
+    {"cancel", "Anuluj", "Cancel"},
+    {"addressMissing", "Wpisz w polu nowy adres e-mail", "Write new e-mail address on The control"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+QString caption(const char* name) { return dlg::caption(kMessages, name); }
+
+}  // namespace
+
 TAdresy_nowy::TAdresy_nowy(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("Adresy_nowy"));
@@ -44,20 +58,16 @@ void TAdresy_nowy::showEvent(QShowEvent* e) {
 }
 
 void TAdresy_nowy::FormActivate() {
-  const bool en = dlg::english();
-  setWindowTitle(en ? QStringLiteral("New e-mail address") : QStringLiteral("Nowy adres e-mail"));
-  Label1->setText(en ? QStringLiteral("Write new e-mail address") : QStringLiteral("Wprowadź nowy adres e-mail"));
-  Button1->setText(en ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));
+  setWindowTitle(caption("title"));
+  Label1->setText(caption("prompt"));
+  Button1->setText(caption("cancel"));
   dlg::applySettingsColours({adres});
   adres->setFocus();
 }
 
 void TAdresy_nowy::Button2Click() {
   if (adres->text().isEmpty()) {
-    plat::dialogs().messageBox(this,
-                               dlg::byLanguage("Wpisz w polu nowy adres e-mail",
-                                               "Write new e-mail address on The control"),
-                               dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, message("addressMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (plat::terminated()) return;
     adres->setFocus();
     return;

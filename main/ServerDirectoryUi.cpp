@@ -21,6 +21,7 @@
 #include "AppDialogs.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "ServerDirectory.h"
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
@@ -29,8 +30,19 @@
 namespace {
 
 const QString kAppTitle = QStringLiteral("Orbeline " ORBELINE_VERSION);
-const QString kRemoveTitlePl = QStringLiteral("Orbeline - Usunięcie");
-const QString kRemoveTitleEn = QStringLiteral("Orbeline - Removing");
+const plat::MessageText kMessages[] = {
+    {"removeTitle", "Orbeline - Usunięcie", "Orbeline - Removing"},
+    {"chooseServerToRemove", "Wybierz na liście serwerów FTP komputer który masz zamiar usunąć",
+     "Select a deleting server name from The list"},
+    {"removeServerQuestion", "Czy napewno chcesz usunąć serwer: ", "Do You want delete server: "},
+    {"removeCategoryQuestion", "Czy napewno chcesz usunąć wszystkie serwery z tej kategorii?",
+     "Do You want delete All servers on this category?"},
+    {"removeAllQuestion", "Czy napewno chcesz usunąć wszystkie serwery?", "Do You want delete All servers?"},
+    {"chooseServerToEdit", "Wybierz na liście serwerów FTP komputer który chcesz edytować",
+     "Select a FTP server from The list"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 const char* const kCategoryItems[] = {"Panstwa", "Miasta",   "szkoly",      "Programy",       "Muzyka",
                                       "Ulubione", "Prywatne", "wszystkie_s", "pokaz_wszystkie"};
@@ -370,21 +382,15 @@ void TForm1::ftp_listaColumnClick(int) {
 // ---- Deletes
 
 void TForm1::Usun1Click() {
-  const bool pl = polish();
   const int row = selectedServerRow();
   if (row < 0) {
-    plat::dialogs().messageBox(this,
-                               pl ? QStringLiteral("Wybierz na liście serwerów FTP komputer który masz zamiar usunąć")
-                                  : QStringLiteral("Select a deleting server name from The list"),
-                               kAppTitle, plat::MB_OK);
+    plat::dialogs().messageBox(this, message("chooseServerToRemove"), kAppTitle, plat::MB_OK);
     return;
   }
   const QString caption = ftp_lista->topLevelItem(row)->text(0);
-  const QString question = (pl ? QStringLiteral("Czy napewno chcesz usunąć serwer: ")
-                               : QStringLiteral("Do You want delete server: ")) +
-                           caption + QStringLiteral("?");
-  const int answer = plat::dialogs().messageBox(this, question, pl ? kRemoveTitlePl : kRemoveTitleEn,
-                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const QString question = message("removeServerQuestion") + caption + QStringLiteral("?");
+  const int answer =
+      plat::dialogs().messageBox(this, question, message("removeTitle"), plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   // The box ran an event loop: the row may have gone meanwhile.
   if (row >= server_list.count() || server_list.rows()[row].name != caption) return;
@@ -399,12 +405,8 @@ void TForm1::Usun1Click() {
 }
 
 void TForm1::usun_allClick() {
-  const bool pl = polish();
-  const int answer = plat::dialogs().messageBox(
-      this,
-      pl ? QStringLiteral("Czy napewno chcesz usunąć wszystkie serwery z tej kategorii?")
-         : QStringLiteral("Do You want delete All servers on this category?"),
-      pl ? kRemoveTitlePl : kRemoveTitleEn, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeCategoryQuestion"), message("removeTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   // Only the file of the category a single-category view shows is emptied; the all-servers
   // view has no file of its own.
@@ -421,10 +423,8 @@ void TForm1::usun_allClick() {
 }
 
 void TForm1::usun_all2Click() {
-  const bool pl = polish();
-  const int answer = plat::dialogs().messageBox(
-      this, pl ? QStringLiteral("Czy napewno chcesz usunąć wszystkie serwery?") : QStringLiteral("Do You want delete All servers?"),
-      pl ? kRemoveTitlePl : kRemoveTitleEn, plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
+  const int answer = plat::dialogs().messageBox(this, message("removeAllQuestion"), message("removeTitle"),
+                                                plat::MB_YESNO | plat::MB_ICONEXCLAMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   QString error;
   bool ok = false;
@@ -448,10 +448,7 @@ void TForm1::nowy_sClick() {
 
 void TForm1::Edycjadanychserwera1Click() {
   if (selectedServerRow() < 0) {
-    plat::dialogs().messageBox(this,
-                               polish() ? QStringLiteral("Wybierz na liście serwerów FTP komputer który chcesz edytować")
-                                        : QStringLiteral("Select a FTP server from The list"),
-                               kAppTitle, plat::MB_OK);
+    plat::dialogs().messageBox(this, message("chooseServerToEdit"), kAppTitle, plat::MB_OK);
     return;
   }
   execModal(Form4);

@@ -27,6 +27,7 @@
 #include "DialogHelpers.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "Protect.h"
 #include "Texts.h"
 #include "TextFile.h"
@@ -132,17 +133,37 @@ const Caption kCommon[] = {
 const Caption kEdit[] = {{"Label4", "Użytkownik", "User"}, {"Label5", "Hasło", "Password"}};
 const Caption kCreate[] = {{"Label4", "Użytkownik/Konto", "User"}, {"Label5", "Twoje hasło użytkownika", "Password"}};
 
-int language() { return Form1 ? Form1->settings[orb::language] : 1; }
-
-QString byLanguage(const char* polish, const char* english) {
-  return QString::fromUtf8(language() == 1 ? polish : english);
-}
-
-// The field's name in the refusal of a text it cannot hold.
-struct FieldName {
-  const char* polish;
-  const char* english;
+const plat::MessageText kMessages[] = {
+    {"editTitle", "Edycja danych serwera FTP", "Edit FTP server"},
+    {"newTitle", "Nowy serwer FTP", "New FTP server"},
+    {"options", " Opcje ", " Options "},
+    {"anonymousPassword", "Jako hasło będzie adres e-mail", "Password you will be e-mail address"},
+    {"userPassword", "Twoje hasło użytkownika", "Password"},
+    {"nameEmptyEdit", "Pole: Sesja FTP nie może być puste", "The Control: Sesion FTP cannot be empty"},
+    {"nameEmptyNew", "Pole: Sesja FTP nie może być puste", "The Sesion FTP cannot be empty"},
+    {"hostEmpty", "Pole: Adres serwera FTP nie może być puste", "The Control: Host name cannot be empty"},
+    {"userEmpty", "Pole: Użytkownik nie może być puste", "The Control: User cannot be empty"},
+    {"anonymousPasswordEmpty", "Pole: Hasło nie może być puste. W trybie anonimowym wpisz Swój adres e-amil",
+     "The Control: Password cannot be empty. In anonymous mode You must write Your e-mail"},
+    {"passwordEmpty", "Pole: Hasło nie może być puste. Wpisz Swoje hasło użytkownika",
+     "The Control: Password cannot be empty. Write Your User password"},
+    {"fieldSession", "Sesja FTP", "Sesion FTP"},
+    {"fieldHost", "Adres serwera FTP", "Host name"},
+    {"fieldUser", "Użytkownik", "User"},
+    {"fieldUnfit",
+     "Pole: %1 nie może zawierać znaku *, końca wiersza, znaku NUL ani znaków spoza strony kodowej Windows-1250",
+     "The Control: %1 cannot hold *, a line break, a NUL character or characters outside the Windows-1250 code "
+     "page"},
+    {"passwordUnfit", "Pole: Hasło nie może zawierać końca wiersza ani znaku NUL",
+     "The Control: Password cannot hold a line break or a NUL character"},
+    {"entryGone",
+     "Wpisu serwera nie ma już w pliku kategorii: ", "The server entry is no longer in its category file: "},
+    {"nothingWritten", "\nNic nie zapisano; lista serwerów została odczytana ponownie.",
+     "\nNothing was written; the server list has been read again."},
 };
+
+// Messages of these dialogs are Polish also while no main window stands.
+QString message(const char* name) { return plat::messageText(kMessages, name, !Form1 || plat::polishMessages()); }
 
 }  // namespace
 
@@ -217,12 +238,9 @@ TServerEntryDialog::TServerEntryDialog(QWidget* owner, bool editDialog)
 
 bool TServerEntryDialog::english() const { return Form1 && Form1->settings[orb::language] == 0; }
 
-bool TServerEntryDialog::polishMessages() const { return language() == 1; }
-
 void TServerEntryDialog::setCaptions(bool englishTexts) {
-  setWindowTitle(edit_ ? (englishTexts ? QStringLiteral("Edit FTP server") : QStringLiteral("Edycja danych serwera FTP"))
-                       : (englishTexts ? QStringLiteral("New FTP server") : QStringLiteral("Nowy serwer FTP")));
-  GroupBox1->setTitle(englishTexts ? QStringLiteral(" Options ") : QStringLiteral(" Opcje "));
+  setWindowTitle(plat::messageText(kMessages, edit_ ? "editTitle" : "newTitle", !englishTexts));
+  GroupBox1->setTitle(plat::messageText(kMessages, "options", !englishTexts));
   auto apply = [&](const Caption& c) {
     if (!englishTexts && qstrcmp(c.name, "Label5") == 0 && !Label5->text().isEmpty()) return;
     const QString text = QString::fromUtf8(englishTexts ? c.english : c.polish);
@@ -242,7 +260,7 @@ void TServerEntryDialog::applyColours() {
 
 void TServerEntryDialog::anonimowyClick() {
   if (anonimowy->isChecked()) {
-    Label5->setText(byLanguage("Jako hasło będzie adres e-mail", "Password you will be e-mail address"));
+    Label5->setText(message("anonymousPassword"));
     haslo->setText(QString::fromLatin1(kAnonymousPassword));
     haslo->setEnabled(false);
     uzytkownik->setText(QStringLiteral("anonymous"));
@@ -250,7 +268,7 @@ void TServerEntryDialog::anonimowyClick() {
     savePassword_->setChecked(true);
     savePassword_->setEnabled(false);
   } else {
-    Label5->setText(byLanguage("Twoje hasło użytkownika", "Password"));
+    Label5->setText(message("userPassword"));
     uzytkownik->clear();
     haslo->clear();
     uzytkownik->setEnabled(true);
@@ -259,49 +277,28 @@ void TServerEntryDialog::anonimowyClick() {
   }
 }
 
-bool TServerEntryDialog::info(QWidget* focus, const QString& polishText, const QString& englishText) {
-  plat::dialogs().messageBox(this, polishMessages() ? polishText : englishText, kBoxTitle,
-                             plat::MB_OK | plat::MB_ICONINFORMATION);
+bool TServerEntryDialog::info(QWidget* focus, const QString& text) {
+  plat::dialogs().messageBox(this, text, kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
   if (!plat::terminated()) focus->setFocus();
   return false;
 }
 
 bool TServerEntryDialog::validate() {
-  if (nazwa->text().isEmpty())
-    return info(nazwa, QStringLiteral("Pole: Sesja FTP nie może być puste"),
-                edit_ ? QStringLiteral("The Control: Sesion FTP cannot be empty")
-                      : QStringLiteral("The Sesion FTP cannot be empty"));
-  if (adres->text().isEmpty())
-    return info(adres, QStringLiteral("Pole: Adres serwera FTP nie może być puste"),
-                QStringLiteral("The Control: Host name cannot be empty"));
-  if (uzytkownik->text().isEmpty())
-    return info(uzytkownik, QStringLiteral("Pole: Użytkownik nie może być puste"),
-                QStringLiteral("The Control: User cannot be empty"));
+  if (nazwa->text().isEmpty()) return info(nazwa, message(edit_ ? "nameEmptyEdit" : "nameEmptyNew"));
+  if (adres->text().isEmpty()) return info(adres, message("hostEmpty"));
+  if (uzytkownik->text().isEmpty()) return info(uzytkownik, message("userEmpty"));
   const bool needPassword = haslo->text().isEmpty() && savePassword_->isChecked();
-  if (needPassword && anonimowy->isChecked())
-    return info(haslo,
-                QStringLiteral("Pole: Hasło nie może być puste. W trybie anonimowym wpisz Swój adres e-amil"),
-                QStringLiteral("The Control: Password cannot be empty. In anonymous mode You must write Your e-mail"));
-  if (needPassword)
-    return info(haslo, QStringLiteral("Pole: Hasło nie może być puste. Wpisz Swoje hasło użytkownika"),
-                QStringLiteral("The Control: Password cannot be empty. Write Your User password"));
+  if (needPassword && anonimowy->isChecked()) return info(haslo, message("anonymousPasswordEmpty"));
+  if (needPassword) return info(haslo, message("passwordEmpty"));
   // A line has no escape: "*" or a line break would shift or split its fields.
-  const std::pair<QLineEdit*, FieldName> fields[] = {{nazwa, {"Sesja FTP", "Sesion FTP"}},
-                                                     {adres, {"Adres serwera FTP", "Host name"}},
-                                                     {uzytkownik, {"Użytkownik", "User"}}};
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {nazwa, "fieldSession"}, {adres, "fieldHost"}, {uzytkownik, "fieldUser"}};
   for (const auto& [edit, name] : fields) {
     if (orb::fitsEntryField(edit->text())) continue;
-    return info(edit,
-                QStringLiteral("Pole: %1 nie może zawierać znaku *, końca wiersza, znaku NUL ani znaków spoza "
-                               "strony kodowej Windows-1250")
-                    .arg(QString::fromUtf8(name.polish)),
-                QStringLiteral("The Control: %1 cannot hold *, a line break, a NUL character or characters outside "
-                               "the Windows-1250 code page")
-                    .arg(QString::fromUtf8(name.english)));
+    return info(edit, message("fieldUnfit").arg(message(name)));
   }
   if (savePassword_->isChecked() && !orb::fitsPasswordField(haslo->text()))
-    return info(haslo, QStringLiteral("Pole: Hasło nie może zawierać końca wiersza ani znaku NUL"),
-                QStringLiteral("The Control: Password cannot hold a line break or a NUL character"));
+    return info(haslo, message("passwordUnfit"));
   return true;
 }
 
@@ -571,14 +568,10 @@ void TForm4::ZapiszClick() {
     }
   }
   if (gone) {
-    plat::dialogs().messageDlg(
-        this,
-        (polishMessages() ? QStringLiteral("Wpisu serwera nie ma już w pliku kategorii: ")
-                          : QStringLiteral("The server entry is no longer in its category file: ")) +
-            orb::categoryFilePath(plat::programFolder(), source_category) +
-            (polishMessages() ? QStringLiteral("\nNic nie zapisano; lista serwerów została odczytana ponownie.")
-                              : QStringLiteral("\nNothing was written; the server list has been read again.")),
-        plat::DlgType::Error, plat::mbOK);
+    plat::dialogs().messageDlg(this,
+                               message("entryGone") + orb::categoryFilePath(plat::programFolder(), source_category) +
+                                   message("nothingWritten"),
+                               plat::DlgType::Error, plat::mbOK);
     if (plat::terminated()) return;
     if (Form1) loadCategoryList(Form1->server_list.shownCategory());
     reject();

@@ -95,7 +95,6 @@ class TServerEntryDialog : public QDialog {
   QLabel* portLabel_ = nullptr;
 
   bool english() const;
-  bool polishMessages() const;
   // The checks in their order: the first that fails shows its box and takes the focus there.
   bool validate();
   // What the fields hold, for the line of `category` with `portValue`.
@@ -107,7 +106,7 @@ class TServerEntryDialog : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  bool info(QWidget* focus, const QString& polishText, const QString& englishText);
+  bool info(QWidget* focus, const QString& text);
   bool edit_;
 };
 

@@ -13,8 +13,17 @@
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "ServerDirectory.h"
 #include "TextFile.h"
+
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"noStartFolder", "Brak na dysku katalogu domyślnego", "Not found default directory"},
+};
+
+}  // namespace
 
 namespace orb {
 
@@ -158,10 +167,8 @@ void TForm1::Odczyt_danych() {
   else
     jezyk_ang();
   if (!file.startFolder.isEmpty() && !katalog->setDirectory(file.startFolder)) {
-    plat::dialogs().messageBox(this,
-                               polish() ? QStringLiteral("Brak na dysku katalogu domyślnego")
-                                        : QStringLiteral("Not found default directory"),
-                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    plat::dialogs().messageBox(this, plat::messageText(kMessages, "noStartFolder"), orb::kBoxTitle,
+                               plat::MB_OK | plat::MB_ICONEXCLAMATION);
     if (plat::terminated()) return;
     katalog->setDirectory(QStringLiteral("/"));
   }

@@ -30,6 +30,7 @@
 #include "Colors.h"
 #include "Dialogs.h"
 #include "Form1.h"
+#include "Messages.h"
 #include "LocalPanel.h"
 #include "Named.h"
 #include "Protect.h"
@@ -123,7 +124,26 @@ QPushButton* flatButton(QWidget* parent, const char* name) {
   return b;
 }
 
-bool polishMessages() { return Form1 && Form1->polish(); }
+const plat::MessageText kMessages[] = {
+    {"title", "Ustawienia programu", "Options..."},
+    {"passwordEmpty", "Pole: Hasło nie może być puste", "The control: Password cannot be empty"},
+    {"cannotDelete", "Nie można usunąć pliku ", "Cannot delete the file "},
+    {"passwordDeleted", "Hasło zostało usunięte", "The Password deleted"},
+    {"noResumeFile", "Nie znalazłem na dysku pliku z błędami ściągania plików",
+     "Not find The dowland error file on Your disk"},
+    {"resumeFileDeleted", "Plik z danymi o błędach ściągania, został usunięty z powodzeniem",
+     "The dowland data file about error deleted"},
+    {"folderNotStorable", "Katalogu nie można zapisać w ustawieniach (znaki spoza strony kodowej Windows-1250): ",
+     "The directory cannot be stored in the settings (characters outside the Windows-1250 code page): "},
+    {"restartQuestion",
+     "UWAGA: Nowe ustawienia wejdą w życie po ponownym uruchomieniu programu.\r\n"
+     "Czy chcesz ponownie uruchomić Orbeline?",
+     "ATENTION: Some new configuration have been after reboot program again.\r\n"
+     "Do you want reboot Orbeline now?"},
+    {"restartFailed", "Nie udało się ponownie uruchomić programu: ", "Cannot restart the program: "},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
 
 QString programFolderPath() { return plat::programFolder(); }
 
@@ -131,8 +151,8 @@ QString passwordFilePath() {
   return plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kPasswordFileName));
 }
 
-void message(QWidget* owner, const QString& polish, const QString& english) {
-  plat::dialogs().messageBox(owner, polishMessages() ? polish : english, kBoxTitle, plat::MB_OK);
+void messageBox(QWidget* owner, const char* name) {
+  plat::dialogs().messageBox(owner, message(name), kBoxTitle, plat::MB_OK);
 }
 
 }  // namespace
@@ -309,7 +329,7 @@ TUstawienia::~TUstawienia() {
 }
 
 void TUstawienia::setCaptions(bool english) {
-  setWindowTitle(english ? QStringLiteral("Options...") : QStringLiteral("Ustawienia programu"));
+  setWindowTitle(plat::messageText(kMessages, "title", !english));
   for (const Caption& c : kCaptions) {
     const QString text = QString::fromUtf8(english ? c.english : c.polish);
     QWidget* w = findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -514,8 +534,7 @@ void TUstawienia::hasloChange() {
 
 bool TUstawienia::zapisz_haslo() {
   if (haslo->text().isEmpty()) {
-    message(this, QStringLiteral("Pole: Hasło nie może być puste"),
-            QStringLiteral("The control: Password cannot be empty"));
+    messageBox(this, "passwordEmpty");
     return !plat::terminated();
   }
   QString error;
@@ -533,16 +552,14 @@ bool TUstawienia::zapisz_haslo() {
 void TUstawienia::usun_hasloClick() {
   const QString path = passwordFilePath();
   if (QFileInfo::exists(path) && !QFile::remove(path)) {
-    plat::dialogs().showError(this, (polishMessages() ? QStringLiteral("Nie można usunąć pliku ")
-                                                      : QStringLiteral("Cannot delete the file ")) +
-                                        path);
+    plat::dialogs().showError(this, message("cannotDelete") + path);
     return;
   }
   usun_haslo->setEnabled(false);
   // No old password may be written back by a later Apply.
   CheckBox1->setChecked(false);
   wipePassword();
-  message(this, QStringLiteral("Hasło zostało usunięte"), QStringLiteral("The Password deleted"));
+  messageBox(this, "passwordDeleted");
 }
 
 // ---- Start folder, resumption record
@@ -559,18 +576,14 @@ void TUstawienia::zmien_katalogClick() {
 void TUstawienia::usun_errorClick() {
   const QString path = plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(kResumeFileName));
   if (!QFileInfo::exists(path)) {
-    message(this, QStringLiteral("Nie znalazłem na dysku pliku z błędami ściągania plików"),
-            QStringLiteral("Not find The dowland error file on Your disk"));
+    messageBox(this, "noResumeFile");
     return;
   }
   if (!QFile::remove(path)) {
-    plat::dialogs().showError(this, (polishMessages() ? QStringLiteral("Nie można usunąć pliku ")
-                                                      : QStringLiteral("Cannot delete the file ")) +
-                                        path);
+    plat::dialogs().showError(this, message("cannotDelete") + path);
     return;
   }
-  message(this, QStringLiteral("Plik z danymi o błędach ściągania, został usunięty z powodzeniem"),
-          QStringLiteral("The dowland data file about error deleted"));
+  messageBox(this, "resumeFileDeleted");
 }
 
 // ---- Built-in values, Cancel
@@ -603,14 +616,8 @@ void TUstawienia::ZastosujClick() {
                                 ? programFolderPath()
                                 : lokalizacja->text();
     if (plat::fromCp1250(plat::toCp1250(written)) != written) {
-      const bool pl = f && f->polish();
-      plat::dialogs().messageDlg(
-          this,
-          (pl ? QStringLiteral("Katalogu nie można zapisać w ustawieniach (znaki spoza strony kodowej Windows-1250): ")
-              : QStringLiteral("The directory cannot be stored in the settings (characters outside the Windows-1250 "
-                               "code page): ")) +
-              plat::nameCaption(written),
-          plat::DlgType::Error, plat::mbOK);
+      plat::dialogs().messageDlg(this, message("folderNotStorable") + plat::nameCaption(written), plat::DlgType::Error,
+                                 plat::mbOK);
       return;
     }
   }
@@ -690,12 +697,8 @@ void TUstawienia::ZastosujClick() {
 }
 
 void TUstawienia::offerRestart(bool polish) {
-  const QString text =
-      polish ? QStringLiteral("UWAGA: Nowe ustawienia wejdą w życie po ponownym uruchomieniu programu.\r\n"
-                              "Czy chcesz ponownie uruchomić Orbeline?")
-             : QStringLiteral("ATENTION: Some new configuration have been after reboot program again.\r\n"
-                              "Do you want reboot Orbeline now?");
-  const int answer = plat::dialogs().messageBox(this, text, kBoxTitle, plat::MB_YESNO | plat::MB_ICONINFORMATION);
+  const int answer = plat::dialogs().messageBox(this, plat::messageText(kMessages, "restartQuestion", polish),
+                                                kBoxTitle, plat::MB_YESNO | plat::MB_ICONINFORMATION);
   if (plat::terminated() || answer != plat::IDYES) return;
   QString error;
   if (plat::restart().startNewInstance(&error)) {
@@ -703,7 +706,5 @@ void TUstawienia::offerRestart(bool polish) {
     plat::terminate();
     return;
   }
-  plat::dialogs().showError(this, (polish ? QStringLiteral("Nie udało się ponownie uruchomić programu: ")
-                                          : QStringLiteral("Cannot restart the program: ")) +
-                                      error);
+  plat::dialogs().showError(this, plat::messageText(kMessages, "restartFailed", polish) + error);
 }

@@ -21,6 +21,18 @@ TF_kreator* F_kreator = nullptr;
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"title", "Klient FTP", "FTP Client"},
+    {"welcome", "Witamy w programie Orbeline", "Welcome to Orbeline program"},
+    {"chooseCategory", "Wybierz kategorię serwerów którą mam uruchomić... ", "Select a category from You want run..."},
+    {"load", "ZAŁADUJ", "LOAD"},
+    {"closeProgram", "Zamknij program", "Close program"},
+    {"selectCategoryStatus", "Wybierz kategorię...", "Select category..."},
+    {"selectedCategory", "Wybrano kategorię: ", "Selected category: "},
+};
+
+QString caption(const char* name) { return dlg::caption(kMessages, name); }
+
 const char* const kDescriptions[9][3] = {
     {"W tej kategorii powinny znajdować się serwery", "konkretnych firmowe, np. HP, Microsoft",
      "oraz innych producentów sprzętu i oprogramowania"},
@@ -98,13 +110,13 @@ TF_kreator::~TF_kreator() {
 }
 
 void TF_kreator::setCaptions(bool english) {
-  setWindowTitle(english ? QStringLiteral("FTP Client") : QStringLiteral("Klient FTP"));
-  Label1->setText(english ? QStringLiteral("Welcome to Orbeline program") : QStringLiteral("Witamy w programie Orbeline"));
-  Label2->setText(english ? QStringLiteral("Select a category from You want run...")
-                          : QStringLiteral("Wybierz kategorię serwerów którą mam uruchomić... "));
-  ok->setText(english ? QStringLiteral("LOAD") : QStringLiteral("ZAŁADUJ"));
-  Anuluj->setText(english ? QStringLiteral("Close program") : QStringLiteral("Zamknij program"));
-  status->setPanelText(0, english ? QStringLiteral("Select category...") : QStringLiteral("Wybierz kategorię..."));
+  auto caption = [english](const char* name) { return plat::messageText(kMessages, name, !english); };
+  setWindowTitle(caption("title"));
+  Label1->setText(caption("welcome"));
+  Label2->setText(caption("chooseCategory"));
+  ok->setText(caption("load"));
+  Anuluj->setText(caption("closeProgram"));
+  status->setPanelText(0, caption("selectCategoryStatus"));
 }
 
 void TF_kreator::showEvent(QShowEvent* e) {
@@ -132,9 +144,7 @@ void TF_kreator::listaClick() {
   const int index = highlighted();
   if (index < 0) return;
   ok->setEnabled(true);
-  status->setPanelText(0, (dlg::english() ? QStringLiteral("Selected category: ")
-                                          : QStringLiteral("Wybrano kategorię: ")) +
-                              orb::categoryName(index));
+  status->setPanelText(0, caption("selectedCategory") + orb::categoryName(index));
   Memo1->setPlainText(description(index).join(QLatin1Char('\n')));
 }
 

@@ -19,6 +19,17 @@
 #include "TextFile.h"
 #include "Version.h"
 
+namespace {
+
+const plat::MessageText kMessages[] = {
+    {"wrongPassword", "Wprowadzono błędne hasło dostępu. Spróbuj ponownie...",
+     "You write bad access password. Try again..."},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+
+}  // namespace
+
 TForm14* Form14 = nullptr;
 
 TForm14::TForm14(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -119,10 +130,7 @@ void TForm14::OKClick() {
     accept();
     return;
   }
-  plat::dialogs().messageDlg(this,
-                             dlg::byLanguage("Wprowadzono błędne hasło dostępu. Spróbuj ponownie...",
-                                             "You write bad access password. Try again..."),
-                             plat::DlgType::Error, plat::mbOK);
+  plat::dialogs().messageDlg(this, message("wrongPassword"), plat::DlgType::Error, plat::mbOK);
   if (plat::terminated()) return;
   haslo->setFocus();
 }

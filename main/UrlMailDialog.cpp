@@ -24,6 +24,20 @@ TForm8* Form8 = nullptr;
 
 namespace {
 
+const plat::MessageText kMessages[] = {
+    {"mailLabel", "Wyślij wiadomość e-mail (Wpisz adresata)", "Sent e-mail message (Write address)"},
+    {"openPage", "Otwórz stronę internetową...", "Open internet page..."},
+    {"close", "Zamknij", "Close"},
+    {"mailOption", "Wyślij wiadomość e-mail (Wpisz adresata)", "Sent e-mail message (Write Address)"},
+    {"subject", "Temat:", "Subject:"},
+    {"body", "Treść listu", "Body:"},
+    {"addressList", "Lista adresów", "Addresses list"},
+    {"pageMissing", "Wpisz adres strony WWW na którą masz zamiar wejść", "Write address WWW where you want enter"},
+};
+
+QString message(const char* name) { return plat::messageText(kMessages, name); }
+QString caption(const char* name) { return dlg::caption(kMessages, name); }
+
 constexpr int kWidth = 460;
 const QString kHttp = QStringLiteral("http://");
 
@@ -124,27 +138,23 @@ void TForm8::showEvent(QShowEvent* e) {
 }
 
 void TForm8::setHeading() {
-  const bool en = dlg::english();
   if (r_mail->isChecked())
-    Label1->setText(en ? QStringLiteral("Sent e-mail message (Write address)")
-                       : QStringLiteral("Wyślij wiadomość e-mail (Wpisz adresata)"));
+    Label1->setText(caption("mailLabel"));
   else
-    Label1->setText(en ? QStringLiteral("Open internet page...") : QStringLiteral("Otwórz stronę internetową..."));
+    Label1->setText(caption("openPage"));
 }
 
 void TForm8::FormActivate() {
   QCoreApplication::processEvents();
   if (plat::terminated()) return;
-  const bool en = dlg::english();
-  Zamknij->setText(en ? QStringLiteral("Close") : QStringLiteral("Zamknij"));
+  Zamknij->setText(caption("close"));
   // The heading of the mode the dialog is in.
   setHeading();
-  r_www->setText(en ? QStringLiteral("Open internet page...") : QStringLiteral("Otwórz stronę internetową..."));
-  r_mail->setText(en ? QStringLiteral("Sent e-mail message (Write Address)")
-                     : QStringLiteral("Wyślij wiadomość e-mail (Wpisz adresata)"));
-  Label2->setText(en ? QStringLiteral("Subject:") : QStringLiteral("Temat:"));
-  Label3->setText(en ? QStringLiteral("Body:") : QStringLiteral("Treść listu"));
-  Lista->setText(en ? QStringLiteral("Addresses list") : QStringLiteral("Lista adresów"));
+  r_www->setText(caption("openPage"));
+  r_mail->setText(caption("mailOption"));
+  Label2->setText(caption("subject"));
+  Label3->setText(caption("body"));
+  Lista->setText(caption("addressList"));
   dlg::applySettingsColours({edit_www, cmb_adres, subject, Memo1});
 }
 
@@ -206,10 +216,7 @@ QString TForm8::webTarget(const QString& typed) {
 void TForm8::WWW() {
   const QString typed = edit_www->text();
   if (typed.isEmpty() || typed.compare(kHttp, Qt::CaseInsensitive) == 0) {
-    plat::dialogs().messageBox(this,
-                               dlg::byLanguage("Wpisz adres strony WWW na którą masz zamiar wejść",
-                                               "Write address WWW where you want enter"),
-                               dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
+    plat::dialogs().messageBox(this, message("pageMissing"), dlg::kBoxTitle, plat::MB_OK | plat::MB_ICONINFORMATION);
     if (plat::terminated()) return;
     edit_www->setFocus();
     return;

@@ -13,6 +13,7 @@
 
 #include "DialogBoxes.h"
 #include "Language.h"
+#include "Messages.h"
 
 namespace plat {
 namespace {
@@ -90,15 +91,23 @@ QtDialogs& realDialogs() {
 
 IDialogs* current = nullptr;
 
+const MessageText kTitles[] = {
+    {"warning", "Ostrzeżenie", "Warning"},
+    {"error", "Błąd", "Error"},
+    {"information", "Informacja", "Information"},
+    {"confirmation", "Potwierdzenie", "Confirm"},
+};
+
 }  // namespace
 
 QString dlgTitle(DlgType type) {
+  // In the language of the standard buttons beside them.
   const bool pl = uiLanguagePolish();
   switch (type) {
-    case DlgType::Warning: return pl ? QStringLiteral("Ostrzeżenie") : QStringLiteral("Warning");
-    case DlgType::Error: return pl ? QStringLiteral("Błąd") : QStringLiteral("Error");
-    case DlgType::Information: return pl ? QStringLiteral("Informacja") : QStringLiteral("Information");
-    case DlgType::Confirmation: return pl ? QStringLiteral("Potwierdzenie") : QStringLiteral("Confirm");
+    case DlgType::Warning: return messageText(kTitles, "warning", pl);
+    case DlgType::Error: return messageText(kTitles, "error", pl);
+    case DlgType::Information: return messageText(kTitles, "information", pl);
+    case DlgType::Confirmation: return messageText(kTitles, "confirmation", pl);
     case DlgType::Custom: break;
   }
   return applicationTitle();
