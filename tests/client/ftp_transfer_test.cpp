@@ -32,11 +32,7 @@ std::string readFile(const fs::path& p) {
 class FtpTransfer : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("PWD", "257 \"/home\" is the current directory\r\n");
+    server.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
     server.on("ABOR", "225 ABOR command successful.\r\n");
     server.passive();
     server.active();

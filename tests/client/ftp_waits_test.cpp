@@ -32,11 +32,7 @@ std::string readFile(const fs::path& p) {
 }
 
 void scriptLogin(ScriptedFtpServer& s) {
-  s.on("user", "331 Password required\r\n");
-  s.on("pass", "230 Logged in\r\n");
-  s.on("type", "200 Type set\r\n");
-  s.on("syst", "215 UNIX Type: L8\r\n");
-  s.on("PWD", "257 \"/home\" is the current directory\r\n");
+  s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
   s.passive();
 }
 

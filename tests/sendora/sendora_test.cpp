@@ -270,8 +270,7 @@ TEST_F(ScriptedSendora, ARefusedLoginNamesTheAnonymousAccountOnlyInLowerCase) {
   };
   for (const auto& c : cases) {
     ScriptedFtpServer refusing;
-    refusing.on("user", "331 Password required\r\n");
-    refusing.on("pass", "530 Login incorrect.\r\n");
+    refusing.scriptLogin(ScriptedFtpServer::Login::refused());
     SessionHandoff h = download(refusing.port(), {"a.txt"});
     h.user = c.user;
     hand(h);
