@@ -103,7 +103,9 @@ TEST_P(FtpTransfer, RetrievalWireOrderDataAndWorkEvents) {
   EXPECT_EQ(got[0].substr(0, 4), setup());
   EXPECT_EQ(got[1], "retr a b.bin");
   EXPECT_EQ(got[2], dataOpen());
-  if (!GetParam()) EXPECT_EQ(got[0].rfind("PORT 127,0,0,1,", 0), 0u);
+  if (!GetParam()) {
+    EXPECT_EQ(got[0].rfind("PORT 127,0,0,1,", 0), 0u);
+  }
   expectInStep();
 }
 

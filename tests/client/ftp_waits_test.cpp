@@ -333,7 +333,9 @@ TEST(ListingLines, CeilingOfLinesAndOfBytes) {
     std::vector<std::string> got = lines.Take();
     EXPECT_EQ(lines.TooLarge(), c.tooLarge) << c.text;
     EXPECT_LE(told, 1);
-    if (c.tooLarge) EXPECT_TRUE(got.empty() || got.size() <= c.maxLines);
+    if (c.tooLarge) {
+      EXPECT_TRUE(got.empty() || got.size() <= c.maxLines);
+    }
   }
 }
 
