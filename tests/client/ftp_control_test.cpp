@@ -42,10 +42,7 @@ class FtpControl : public ::testing::Test {
     return L(all.begin() + std::min(n, all.size()), all.end());
   }
   void standardLogin() {
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
+    server.scriptLogin(ScriptedFtpServer::Login::withoutFolder());
   }
 
   ScriptedFtpServer server;

@@ -32,11 +32,7 @@ std::string readFile(const fs::path& p) {
 class FtpTransfer : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("PWD", "257 \"/home\" is the current directory\r\n");
+    server.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
     server.on("ABOR", "225 ABOR command successful.\r\n");
     server.passive();
     server.active();
@@ -107,7 +103,9 @@ TEST_P(FtpTransfer, RetrievalWireOrderDataAndWorkEvents) {
   EXPECT_EQ(got[0].substr(0, 4), setup());
   EXPECT_EQ(got[1], "retr a b.bin");
   EXPECT_EQ(got[2], dataOpen());
-  if (!GetParam()) EXPECT_EQ(got[0].rfind("PORT 127,0,0,1,", 0), 0u);
+  if (!GetParam()) {
+    EXPECT_EQ(got[0].rfind("PORT 127,0,0,1,", 0), 0u);
+  }
   expectInStep();
 }
 

@@ -32,11 +32,7 @@ std::string readFile(const fs::path& p) {
 }
 
 void scriptLogin(ScriptedFtpServer& s) {
-  s.on("user", "331 Password required\r\n");
-  s.on("pass", "230 Logged in\r\n");
-  s.on("type", "200 Type set\r\n");
-  s.on("syst", "215 UNIX Type: L8\r\n");
-  s.on("PWD", "257 \"/home\" is the current directory\r\n");
+  s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
   s.passive();
 }
 
@@ -337,7 +333,9 @@ TEST(ListingLines, CeilingOfLinesAndOfBytes) {
     std::vector<std::string> got = lines.Take();
     EXPECT_EQ(lines.TooLarge(), c.tooLarge) << c.text;
     EXPECT_LE(told, 1);
-    if (c.tooLarge) EXPECT_TRUE(got.empty() || got.size() <= c.maxLines);
+    if (c.tooLarge) {
+      EXPECT_TRUE(got.empty() || got.size() <= c.maxLines);
+    }
   }
 }
 

@@ -142,10 +142,12 @@ void expectWholeTexts(TForm1* form, const char* when) {
       EXPECT_GE(b->width(), need + 2) << b->objectName().toStdString() << " \"" << b->text().toStdString()
                                       << "\"";
       // Buttons of a strip never overlap.
-      for (auto* o : strip->findChildren<TToolButton*>())
-        if (o != b && o->isVisibleTo(form))
+      for (auto* o : strip->findChildren<TToolButton*>()) {
+        if (o != b && o->isVisibleTo(form)) {
           EXPECT_FALSE(b->geometry().intersects(o->geometry()))
               << b->objectName().toStdString() << " overlaps " << o->objectName().toStdString();
+        }
+      }
     }
   }
   for (QTreeView* view : std::initializer_list<QTreeView*>{form->ftp_lista, form->l3}) {

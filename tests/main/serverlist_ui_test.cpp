@@ -29,8 +29,6 @@ using testsupport::BoxKind;
 const char* const kItems[] = {"Panstwa", "Miasta",   "szkoly",      "Programy",       "Muzyka",
                               "Ulubione", "Prywatne", "wszystkie_s", "pokaz_wszystkie"};
 
-QByteArray cp(const char* utf8) { return plat::toCp1250(QString::fromUtf8(utf8)); }
-
 class ServerListUi : public DirectoryTest {
  protected:
   static QByteArray crlf(std::initializer_list<const char*> utf8Lines) {

@@ -165,7 +165,9 @@ TEST_F(StartPrompts, PromptChecksByTheStoredForm) {
     if (c.unreadable) boxes.acceptError();
     prompt.show();
     EXPECT_EQ(boxes.count(), c.unreadable ? 1 : 0);  // the read error, once
-    if (c.unreadable) EXPECT_EQ(boxes.last().kind, testsupport::BoxKind::Error);
+    if (c.unreadable) {
+      EXPECT_EQ(boxes.last().kind, testsupport::BoxKind::Error);
+    }
     boxes.clear();
     for (const Attempt& a : c.attempts) {
       SCOPED_TRACE(a.typed);

@@ -64,7 +64,7 @@ TEST_F(Tray, ClickReasonsBecomeDownClickUpAndTheRightOneOpensTheMenuAtThePointer
   auto name = [](Qt::MouseButton b) {
     return b == Qt::LeftButton ? QStringLiteral("L") : b == Qt::RightButton ? QStringLiteral("R") : QStringLiteral("M");
   };
-  icon.OnMouseDown = [&](TTrayIcon* t, Qt::MouseButton b) { events << QStringLiteral("down ") + name(b); };
+  icon.OnMouseDown = [&](TTrayIcon*, Qt::MouseButton b) { events << QStringLiteral("down ") + name(b); };
   icon.OnClick = [&](TTrayIcon* t, Qt::MouseButton b) {
     events << QStringLiteral("click ") + name(b) + (t->LDown() || t->RDown() || t->MDown() ? QStringLiteral(" held") : QString());
   };

@@ -96,7 +96,7 @@ TEST(Streams, SendAndReceiveWithWorkEvents) {
   p.client.Disconnect();
   TMemoryStream dst;
   int64_t got = 0;
-  p.server.OnWork = [&](TIdComponent*, TWorkMode m, int64_t n) { got = n; };
+  p.server.OnWork = [&](TIdComponent*, TWorkMode, int64_t n) { got = n; };
   p.server.ReadStream(dst);
   EXPECT_EQ(dst.Data(), payload);
   EXPECT_EQ(got, 100000);

@@ -302,7 +302,9 @@ TEST_F(TextFileTest, AppendingToASecretLeavesItForItsOwnerAlone) {
     if (c.before >= 0) {
       spit(p, "old\r\n");
       setMode(p, mode_t(c.before));
-      if (c.ownedByAnother) ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+      if (c.ownedByAnother) {
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+      }
     }
     ASSERT_TRUE(plat::appendLine(p, "new", nullptr, c.secret));
     EXPECT_EQ(modeOf(p), c.after);

@@ -270,8 +270,7 @@ TEST_F(ScriptedSendora, ARefusedLoginNamesTheAnonymousAccountOnlyInLowerCase) {
   };
   for (const auto& c : cases) {
     ScriptedFtpServer refusing;
-    refusing.on("user", "331 Password required\r\n");
-    refusing.on("pass", "530 Login incorrect.\r\n");
+    refusing.scriptLogin(ScriptedFtpServer::Login::refused());
     SessionHandoff h = download(refusing.port(), {"a.txt"});
     h.user = c.user;
     hand(h);
@@ -612,7 +611,9 @@ TEST_F(ScriptedSendora, ClosingDuringABatchStopsItPromptlyAndEndsTheProgram) {
     // The session ends: with "Quit" when its replies came, dropped when they did not.
     EXPECT_TRUE(hostile.waitForClientClose(5000));
     ASSERT_TRUE(hostile.waitForLine("ABOR", 5000)) << ::testing::PrintToString(hostile.events());
-    if (c.endless) EXPECT_TRUE(hostile.waitForLine("Quit", 5000)) << ::testing::PrintToString(hostile.events());
+    if (c.endless) {
+      EXPECT_TRUE(hostile.waitForLine("Quit", 5000)) << ::testing::PrintToString(hostile.events());
+    }
     const Lines lines = hostile.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ABOR"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "retr next.bin"), 0);

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AdHocReal, testing::Values(true, false),
 
 TEST_F(AdHoc, RefusedLoginIsReportedByTheConnectStepAndASecondClickWaits) {
   ScriptedFtpServer server;
-  server.on("user", "331 Password required\r\n");
-  server.on("pass", "530 Login incorrect.\r\n");
+  server.scriptLogin(ScriptedFtpServer::Login::refused());
   open();
   form->kopia_ftp->setText(QStringLiteral("picked.example.org"));
   fill(QStringLiteral("127.0.0.1"), QStringLiteral("jan"), QStringLiteral("zle"), server.port());

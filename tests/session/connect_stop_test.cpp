@@ -102,11 +102,9 @@ TEST_F(ConnectStop, RozlaczEndsAFloodOfBlankLinesAtOnce) {
   for (bool greeting : {true, false}) {
     SCOPED_TRACE(greeting ? "greeting" : "CWD reply");
     ScriptedFtpServer server;
-    server.on("user", "331 Password required\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("CWD", "250 CWD ok\r\n");
+    ScriptedFtpServer::Login login;
+    login.pwd.clear();
+    server.scriptLogin(login);
     ScriptedFtpServer::Reply flood;
     flood.flood = "\r\n";
     flood.floodEveryMs = 2;

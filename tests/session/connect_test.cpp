@@ -45,12 +45,10 @@ class Connect : public ShellTest {
     f.Password2->setText(pass);
   }
   void script() {
-    server.on("user", "331 Password required for jan\r\n");
-    server.on("pass", "230 Logged in\r\n");
-    server.on("type", "200 Type set to I\r\n");
-    server.on("syst", "215 UNIX Type: L8\r\n");
-    server.on("CWD", "250 CWD ok\r\n");
-    server.on("PWD", "257 \"/\" is the current directory\r\n");
+    ScriptedFtpServer::Login login;
+    login.user = "331 Password required for jan\r\n";
+    login.type = "200 Type set to I\r\n";
+    server.scriptLogin(login);
     server.passive();
     server.active();
     server.onTransfer("list", {});
@@ -177,8 +175,7 @@ TEST_F(Connect, HiddenProtocolStillFollowsReplyCodes) {
 }
 
 TEST_F(Connect, RejectedPasswordGivesTheListOfCausesWithTheServerName) {
-  server.on("user", "331 Password required\r\n");
-  server.on("pass", "530 Login incorrect.\r\n");
+  server.scriptLogin(ScriptedFtpServer::Login::refused());
   auto f = window();
   auto* row = new QTreeWidgetItem(f->ftp_lista, QStringList{QStringLiteral("Mój <b>serwer</b>")});
   f->ftp_lista->setCurrentItem(row);

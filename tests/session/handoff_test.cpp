@@ -176,7 +176,9 @@ TEST_P(HandoffChecks, StopsWithItsBoxAndHandsNothingOver) {
   const testsupport::Box& b = boxes.last();
   EXPECT_EQ(b.kind, c.kind);
   // A plain message bears the application's title.
-  if (c.kind == BoxKind::MessageBox) EXPECT_EQ(b.title, QString::fromUtf8(c.title));
+  if (c.kind == BoxKind::MessageBox) {
+    EXPECT_EQ(b.title, QString::fromUtf8(c.title));
+  }
   EXPECT_EQ(b.text, QString::fromUtf8(c.text));
   if (c.kind == BoxKind::MessageBox) {
     EXPECT_EQ(b.icon, c.icon);

@@ -106,20 +106,25 @@ TEST_F(LocalProps, DescribesTheFocusedFileWith64BitSizeAndDate) {
   EXPECT_TRUE(dialog->w_typ->text().isEmpty());
 }
 
-TEST_F(LocalProps, EnglishTextsAndAFileAtTheRoot) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs to write into /";
+TEST_F(LocalProps, EnglishTextsAndAFolderAtTheRoot) {
   open(0);
-  const QString name = QStringLiteral("orbeline-props-%1.txt").arg(::getpid());
-  makeFile(QStringLiteral("/") + name, 1023);
-  focus(QStringLiteral("/"), name);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folderPath = QDir::cleanPath(dir.path());
+  const QString name = QStringLiteral("orbeline-props.txt");
+  makeFile(folderPath + QLatin1Char('/') + name, 1023);
+  focus(folderPath, name);
   dialog->FormActivate();
-  QFile::remove(QStringLiteral("/") + name);
-  EXPECT_EQ(dialog->w_katalog->text(), QStringLiteral("/"));
+  EXPECT_EQ(dialog->w_katalog->text(), folderPath);
   EXPECT_EQ(dialog->w_rozmiar->text(), QStringLiteral("1023 B/ 0 KB/0 MB"));
   EXPECT_EQ(dialog->w_typ->text(), QStringLiteral("Text file"));
   EXPECT_EQ(dialog->panel2->text(), QStringLiteral("File properties"));
   EXPECT_EQ(dialog->Label4->text(), QStringLiteral("File is in directory:"));
   EXPECT_EQ(dialog->lbl_modyfikowany->text(), QStringLiteral("Modified:"));
+  // The root folder is shown as "/" (nothing is written there).
+  ASSERT_TRUE(form->katalog->setDirectory(QStringLiteral("/")));
+  dialog->FormActivate();
+  EXPECT_EQ(dialog->w_katalog->text(), QStringLiteral("/"));
 }
 
 TEST_F(LocalProps, OkAndEscCloseAndRestoreTheHeaderFromTheCopies) {

@@ -443,7 +443,9 @@ TEST_F(ScriptedResume, FailedRedownloadNamesItsFile) {
     srv.onTransfer("retr", c.fifo ? data("AAA") : refused);
     if (c.refuseDirectory) d.refuse("/pub");
     QFile::remove(at(QStringLiteral("a.txt")));
-    if (c.fifo) ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("a.txt"))).constData(), 0644), 0);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("a.txt"))).constData(), 0644), 0);
+    }
     settings();
     writeRecord(record("stare", "/pub", "a.txt", srv.port()));
     makeWindow();

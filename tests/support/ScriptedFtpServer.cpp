@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -64,13 +65,14 @@ void ScriptedFtpServer::on(const std::string& word, Reply reply) {
   script_[upper(word)].push_back(std::move(reply));
 }
 
-void ScriptedFtpServer::scriptLogin() {
-  on("user", "331 Password required\r\n");
-  on("pass", "230 Logged in\r\n");
-  on("type", "200 Type set\r\n");
-  on("syst", "215 UNIX Type: L8\r\n");
-  on("CWD", "250 CWD ok\r\n");
-  on("PWD", "257 \"/\" is the current directory\r\n");
+void ScriptedFtpServer::scriptLogin() { scriptLogin(Login{}); }
+
+void ScriptedFtpServer::scriptLogin(const Login& login) {
+  const std::pair<const char*, const std::string*> words[] = {{"USER", &login.user}, {"PASS", &login.pass},
+                                                              {"TYPE", &login.type}, {"SYST", &login.syst},
+                                                              {"CWD", &login.cwd},   {"PWD", &login.pwd}};
+  for (const auto& [word, reply] : words)
+    if (!reply->empty()) on(word, *reply);
 }
 
 void ScriptedFtpServer::on(const std::string& word, std::string bytes, After after) {

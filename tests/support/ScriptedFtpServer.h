@@ -56,8 +56,38 @@ class ScriptedFtpServer {
   // Unscripted commands get "502 Command not implemented.".
   void on(const std::string& word, std::string bytes, After after = After::Keep);
   void on(const std::string& word, Reply reply);
-  // Replies of a plain session: USER 331, PASS 230, TYPE 200, SYST 215, CWD 250 and PWD "/".
+  // The replies of a login; an empty one leaves its word unscripted.
+  struct Login {
+    std::string user = "331 Password required\r\n";
+    std::string pass = "230 Logged in\r\n";
+    std::string type = "200 Type set\r\n";
+    std::string syst = "215 UNIX Type: L8\r\n";
+    std::string cwd = "250 CWD ok\r\n";
+    std::string pwd = "257 \"/\" is the current directory\r\n";
+    // USER, PASS and TYPE/SYST only: no CWD or PWD.
+    static Login withoutFolder() { return withPwd(""); }
+    // No CWD, and PWD answered with `folder` (empty: PWD unscripted).
+    static Login withPwd(const std::string& folder) {
+      Login l;
+      l.cwd.clear();
+      l.pwd = folder.empty() ? std::string() : "257 \"" + folder + "\" is the current directory\r\n";
+      return l;
+    }
+    // USER 331 and PASS refused with 530; nothing else scripted.
+    static Login refused() {
+      Login l;
+      l.pass = "530 Login incorrect.\r\n";
+      l.type.clear();
+      l.syst.clear();
+      l.cwd.clear();
+      l.pwd.clear();
+      return l;
+    }
+  };
+  // Scripts the replies of a login (by default a plain session: USER 331, PASS 230, TYPE 200,
+  // SYST 215, CWD 250 and PWD "/"). Replies queue behind any given before for the same word.
   void scriptLogin();
+  void scriptLogin(const Login& login);
   // Full control: consulted first; return true and fill `reply` to answer a line.
   void handler(std::function<bool(const std::string& line, Reply& reply)> h);
   // PASV opens a data listener on 127.0.0.1 and is answered with reply(port). With `refuse` the

@@ -11,9 +11,12 @@ std::optional<QString> CommonDialogsDouble::saveFileName(QWidget*, const QString
     ADD_FAILURE() << "unexpected save dialog";
     return std::nullopt;
   }
-  auto a = saveAnswers.front();
+  // The name is taken out by value: copying the optional itself trips a false maybe-uninitialized.
+  const bool cancelled = !saveAnswers.front().has_value();
+  const QString name = cancelled ? QString() : *saveAnswers.front();
   saveAnswers.pop_front();
-  return a;
+  if (cancelled) return std::nullopt;
+  return name;
 }
 
 bool CommonDialogsDouble::printDocument(QWidget*, const QTextDocument& doc, const QString& jobTitle) {
