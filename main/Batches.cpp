@@ -19,6 +19,7 @@
 #include "Listing.h"
 #include "LocalPanel.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "NativeNames.h"
 #include "Progress.h"
 #include "RemoteListView.h"
@@ -26,6 +27,28 @@
 #include "TransferTexts.h"
 
 namespace {
+
+const plat::MessageText kMessages[] = {
+    {"youCannotUploadFile", "Nie masz wystarczających praw dostępu aby wysłać plik",
+     "You cannot upload file: Permision danied"},
+    {"notSelectAnymoreFile", "Nie zaznaczono żadnego pliku do wysłania na serwer FTP",
+     "Not select anymore file from list on The sent"},
+    {"uploadFilesPleaseWait", "Wysyłanie plików. Proszę Czekać...", "Upload files. Please Wait..."},
+    {"sendingFile", "Wysyłanie pliku: ", "Sending file: "},
+    {"sendingFromFilesOn", "Wysyłanie: (%1) z (%2) plików na serwer FTP",
+     "Sending: (%1) from (%2) files on The FTP server"},
+    {"noSelectAnymoreFile", "Nie zaznaczono żadnego pliku do ściągnięcia lub nie jesteś połączony z serwerem...",
+     "No select anymore file for dowland or You not connect with FTP server..."},
+    {"cannotWriteErrorDat", "Nie można zapisać pliku error.dat", "Cannot write error.dat"},
+    {"dowlandFromFiles", "Ściąganie: (%1) z (%2) plików...", "Dowland: (%1) from (%2) files..."},
+    {"dowlandFile", "Ściąganie pliku: ", "Dowland file: "},
+    {"size", "[Rozmiar: ", "[Size: "},
+    {"dowlandFilesPleaseWait", "Ściąganie plików. Proszę Czekać...", "Dowland files. Please Wait..."},
+    {"endDowlandFiles", "Ściąganie plików zakończono", "End dowland files"},
+    {"all", "Całość...", "All..."},
+    {"youCannotUploadDirectory", "Nie masz wystarczających praw dostępu aby wysłać katalog",
+     "You cannot upload directory: Permision danied"},
+};
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -66,10 +89,8 @@ void TForm1::relistRemoteDirectory() {
 // Closes the progress window and reports the first file that could not be sent.
 void TForm1::uploadFailedBox() {
   progressBatchClose();
-  plat::dialogs().messageDlg(this,
-                             polish() ? QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać plik")
-                                      : QStringLiteral("You cannot upload file: Permision danied"),
-                             plat::DlgType::Error, plat::mbOK);
+  plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadFile"), plat::DlgType::Error,
+                             plat::mbOK);
 }
 
 // ---- The remote command controls
@@ -121,12 +142,9 @@ void TForm1::w_plikClick() {
   }
   // A batch or a server command is running already: a second one is not started.
   if (batch_active_ || FTP->Busy()) return;
-  const bool pl = polish();
   if (!zaznaczone_pliki()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie zaznaczono żadnego pliku do wysłania na serwer FTP")
-                                  : QStringLiteral("Not select anymore file from list on The sent"),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "notSelectAnymoreFile"), plat::DlgType::Information,
+                               plat::mbOK);
     spr2->setText(QStringLiteral("0"));
     return;
   }
@@ -136,8 +154,7 @@ void TForm1::w_plikClick() {
   TIdFTP* const ftp = FTP.get();
   batch_active_ = true;
 
-  progressBatchBegin(BatchKind::Transfer,
-                     pl ? QStringLiteral("Wysyłanie plików. Proszę Czekać...") : QStringLiteral("Upload files. Please Wait..."));
+  progressBatchBegin(BatchKind::Transfer, plat::messageText(kMessages, "uploadFilesPleaseWait"));
   disableRemoteCommands(false);
   defaultCursor();
   processMessages();
@@ -149,10 +166,8 @@ void TForm1::w_plikClick() {
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
   report.begins = [&](std::size_t k, std::size_t) {
     if (!Form13) return;
-    Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) +
-                             plat::nameCaption(files[k].name));
-    Form13->licznik2->setText(pl ? QStringLiteral("Wysyłanie: (%1) z (%2) plików na serwer FTP").arg(k + 1).arg(batch_count)
-                                 : QStringLiteral("Sending: (%1) from (%2) files on The FTP server").arg(k + 1).arg(batch_count));
+    Form13->licznik->setText(plat::messageText(kMessages, "sendingFile") + plat::nameCaption(files[k].name));
+    Form13->licznik2->setText(plat::messageText(kMessages, "sendingFromFilesOn").arg(k + 1).arg(batch_count));
   };
   report.ended = [this](std::size_t, bool) { pumpBatchEvents(); };
   orb::TransferEngine engine(*FTP, report);
@@ -206,11 +221,8 @@ void TForm1::s_plikClick() {
   // A row that names nothing (a "total" line) is no entry to fetch.
   std::erase_if(rows, [](const orb::ListingRow& r) { return r.name().empty(); });
   if (rows.empty() || !FTP->Connected()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie zaznaczono żadnego pliku do ściągnięcia lub nie jesteś połączony "
-                                                   "z serwerem...")
-                                  : QStringLiteral("No select anymore file for dowland or You not connect with FTP server..."),
-                               plat::DlgType::Information, plat::mbOK);
+    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "noSelectAnymoreFile"), plat::DlgType::Information,
+                               plat::mbOK);
     return;
   }
   if (batch_active_ || FTP->Busy()) return;
@@ -225,8 +237,7 @@ void TForm1::s_plikClick() {
     QString error;
     const std::string first = rows.front().nameBytes();
     if (!Blad_sciagania(QByteArray(first.data(), qsizetype(first.size())), &error)) {
-      if (error.isEmpty())
-        error = pl ? QStringLiteral("Nie można zapisać pliku error.dat") : QStringLiteral("Cannot write error.dat");
+      if (error.isEmpty()) error = plat::messageText(kMessages, "cannotWriteErrorDat");
       plat::dialogs().messageDlg(this, error, plat::DlgType::Error, plat::mbOK);
       return;
     }
@@ -258,16 +269,15 @@ void TForm1::s_plikClick() {
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
   report.begins = [&](std::size_t k, std::size_t) {
     if (batch_count > 1 && Form13)
-      Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) plików...").arg(k + 1).arg(batch_count)
-                                   : QStringLiteral("Dowland: (%1) from (%2) files...").arg(k + 1).arg(batch_count));
+      Form13->licznik2->setText(plat::messageText(kMessages, "dowlandFromFiles").arg(k + 1).arg(batch_count));
   };
   report.expected = [this](std::int64_t size) { expected_size = size; };
   report.size = [&](std::size_t k, std::int64_t size) {
     if (Form13)
-      Form13->licznik->setText((pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: ")) +
-                               orb::showServerBytes(entries[k].name) + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
-                               (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
-                               QString::number(orb::wholeKb(size)) + QStringLiteral(" KB]"));
+      Form13->licznik->setText(plat::messageText(kMessages, "dowlandFile") + orb::showServerBytes(entries[k].name) +
+                               (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
+                               plat::messageText(kMessages, "size") + QString::number(orb::wholeKb(size)) +
+                               QStringLiteral(" KB]"));
   };
   report.fetched = [this](std::size_t, const QString& localName) { last_fetched_files << localName; };
   report.failed = [&](std::size_t k) {
@@ -285,8 +295,7 @@ void TForm1::s_plikClick() {
   // ends with the one box that says so.
   AbortWatch abortWatch(engine, /*deferBox=*/true);
 
-  progressBatchBegin(BatchKind::Transfer,
-                     pl ? QStringLiteral("Ściąganie plików. Proszę Czekać...") : QStringLiteral("Dowland files. Please Wait..."));
+  progressBatchBegin(BatchKind::Transfer, plat::messageText(kMessages, "dowlandFilesPleaseWait"));
   processMessages();
   if (plat::terminated()) return;
 
@@ -308,8 +317,8 @@ void TForm1::s_plikClick() {
   Statusy();
   defaultCursor();
   if (Form13) {
-    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
-    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
+    Form13->licznik->setText(plat::messageText(kMessages, "endDowlandFiles"));
+    Form13->licznik2->setText(plat::messageText(kMessages, "all"));
     Form13->Progressbar1->setPosition(0);
   }
   processMessages();
@@ -354,10 +363,8 @@ void TForm1::Button2Click() {
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
   const auto refused = [this, pl] {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać katalog")
-                                  : QStringLiteral("You cannot upload directory: Permision danied"),
-                               plat::DlgType::Error, plat::mbOK);
+    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadDirectory"), plat::DlgType::Error,
+                               plat::mbOK);
     defaultCursor();
     processMessages();
   };
@@ -393,8 +400,7 @@ void TForm1::Button2Click() {
   batch_pump_.reset();
   if (Form13) {
     Form13->ShowForBatch();
-    Form13->komunikat->setText(pl ? QStringLiteral("Wysyłanie plików. Proszę Czekać...")
-                                  : QStringLiteral("Upload files. Please Wait..."));
+    Form13->komunikat->setText(plat::messageText(kMessages, "uploadFilesPleaseWait"));
     // No after-transfer step follows this batch: its options cannot be chosen.
     Form13->ShowOptionsDisabled();
   }
@@ -406,8 +412,7 @@ void TForm1::Button2Click() {
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
   report.begins = [&](std::size_t k, std::size_t) {
     if (Form13)
-      Form13->licznik->setText((pl ? QStringLiteral("Wysyłanie pliku: ") : QStringLiteral("Sending file: ")) +
-                               plat::nameCaption(files[k].name));
+      Form13->licznik->setText(plat::messageText(kMessages, "sendingFile") + plat::nameCaption(files[k].name));
   };
   orb::TransferEngine engine(*FTP, report);
   const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});

@@ -19,6 +19,7 @@
 #include "Gauge.h"
 #include "Listing.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "Progress.h"
 #include "QueueEditor.h"
 #include "RemoteListView.h"
@@ -26,6 +27,19 @@
 #include "TransferTexts.h"
 
 namespace {
+
+const plat::MessageText kMessages[] = {
+    {"dowlandBreakFile", "Ściąganie przerwanego pliku: ", "Dowland break file: "},
+    {"dowlandFile", "Ściąganie pliku: ", "Dowland file: "},
+    {"size", "[Rozmiar: ", "[Size: "},
+    {"endDowlandFiles", "Ściąganie plików zakończono", "End dowland files"},
+    {"all", "Całość...", "All..."},
+    {"notBufferedAnymoreFiles", "Nie masz zabuforowanych żadnych plików", "Not buffered anymore files"},
+    {"dowlandBufferedFilesPlease", "Ściąganie zabuforowanych plików. Czekaj...",
+     "Dowland buffered files. Please Wait..."},
+    {"dowlandFromBufferedFiles", "Ściąganie: (%1) z (%2) zabuforowanych plików...",
+     "Dowland: (%1) from (%2) buffered files..."},
+};
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -216,27 +230,24 @@ bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expe
 
 void TForm1::fetchingFileText(const std::string& name, std::int64_t size, const QString& folder, bool resume) {
   if (!Form13) return;
-  const bool pl = polish();
   const bool atRoot = folder.endsWith(QLatin1Char('/'));
   // The re-download names its file as broken, unless the local folder is a root.
-  const QString head = resume && !atRoot ? (pl ? QStringLiteral("Ściąganie przerwanego pliku: ")
-                                              : QStringLiteral("Dowland break file: "))
-                                         : (pl ? QStringLiteral("Ściąganie pliku: ") : QStringLiteral("Dowland file: "));
+  const QString head = resume && !atRoot ? plat::messageText(kMessages, "dowlandBreakFile")
+                                         : plat::messageText(kMessages, "dowlandFile");
   Form13->licznik->setText(head + orb::localFileName(name) + (atRoot ? QStringLiteral(" ") : QStringLiteral("  ")) +
-                           (pl ? QStringLiteral("[Rozmiar: ") : QStringLiteral("[Size: ")) +
-                           QString::number(orb::wholeKb(size)) + QStringLiteral(" KB]"));
+                           plat::messageText(kMessages, "size") + QString::number(orb::wholeKb(size)) +
+                           QStringLiteral(" KB]"));
 }
 
 bool TForm1::showFetchEnd() {
-  const bool pl = polish();
   processMessages();
   if (plat::terminated()) return false;
   odswiezClick();
   Statusy();
   plat::restoreDefaultCursor();
   if (Form13) {
-    Form13->licznik->setText(pl ? QStringLiteral("Ściąganie plików zakończono") : QStringLiteral("End dowland files"));
-    Form13->licznik2->setText(pl ? QStringLiteral("Całość...") : QStringLiteral("All..."));
+    Form13->licznik->setText(plat::messageText(kMessages, "endDowlandFiles"));
+    Form13->licznik2->setText(plat::messageText(kMessages, "all"));
     Form13->Progressbar1->setPosition(0);
   }
   processMessages();
@@ -252,14 +263,11 @@ void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
 }
 
 void TForm1::S_bufor() {
-  const bool pl = polish();
   spr2->setText(QStringLiteral("0"));
   if (!FTP->Connected()) return;
   if (batch_active_ || FTP->Busy()) return;
   if (queue_entries_.empty()) {
-    plat::dialogs().messageDlg(this,
-                               pl ? QStringLiteral("Nie masz zabuforowanych żadnych plików")
-                                  : QStringLiteral("Not buffered anymore files"),
+    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "notBufferedAnymoreFiles"),
                                plat::DlgType::Information, plat::mbOK);
     return;
   }
@@ -296,8 +304,7 @@ void TForm1::S_bufor() {
     }
   };
 
-  progressBatchBegin(BatchKind::QueueOrResume, pl ? QStringLiteral("Ściąganie zabuforowanych plików. Czekaj...")
-                                                  : QStringLiteral("Dowland buffered files. Please Wait..."));
+  progressBatchBegin(BatchKind::QueueOrResume, plat::messageText(kMessages, "dowlandBufferedFilesPlease"));
   processMessages();
   if (plat::terminated()) return;
 
@@ -310,9 +317,7 @@ void TForm1::S_bufor() {
   orb::TransferCallbacks report;
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
   report.begins = [&](std::size_t k, std::size_t) {
-    if (Form13)
-      Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (%1) z (%2) zabuforowanych plików...").arg(k + 1).arg(n)
-                                   : QStringLiteral("Dowland: (%1) from (%2) buffered files...").arg(k + 1).arg(n));
+    if (Form13) Form13->licznik2->setText(plat::messageText(kMessages, "dowlandFromBufferedFiles").arg(k + 1).arg(n));
   };
   // Each file only from its own directory: not from wherever a refused change left the server.
   report.enter = [&](std::size_t k) { return enterEntryDirectory(entries[k].dir + "/", entries[k].dir); };

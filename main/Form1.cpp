@@ -862,11 +862,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::Password2KeyPress(QKeyEvent*) { pol2Click(); }
 
-// Kept for the handlers not yet reading their texts from a table.
-QString TForm1::byLanguage(const QString& polishText, const QString& englishText) const {
-  return plat::polishMessages() ? polishText : englishText;
-}
-
 // ---- Closing
 
 void TForm1::zamknijClick() {

@@ -363,7 +363,6 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
  private:
   void connectLocalPanel();
   void setAttributeFilter(int index, const local::AttributeSet& set);
-  QString byLanguage(const QString& polishText, const QString& englishText) const;
 
  public:
   // ---- Progress and tray

@@ -25,6 +25,7 @@ constexpr char kSendora[] = "Sendora";
 QByteArray bytesOf(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 const plat::MessageText kMessages[] = {
+    {"cannotHandOver", "Nie można przekazać do osobnej sesji: ", "Cannot hand over to a separate session: "},
     {"noSession",
      "Nie można otworzyć nowej sesji FTP + \r\nSprawdź czy Pola: Server, Nazwa użytkownika i hasło nie są puste i "
      "spróbuj ponownie",
@@ -74,11 +75,11 @@ bool TForm1::handOver(const plat::SessionHandoff& handoff) {
   QString error;
   if (!plat::encodeHandoff(handoff, &lines, &refused, &error)) {
     if (!refused.isNull())
-      plat::dialogs().messageDlg(this,
-                                 byLanguage(QStringLiteral("Nie można przekazać do osobnej sesji: "),
-                                            QStringLiteral("Cannot hand over to a separate session: ")) +
-                                     plat::showServerBytes(std::string_view(refused.constData(), size_t(refused.size()))),
-                                 plat::DlgType::Error, plat::mbOK);
+      plat::dialogs().messageDlg(
+          this,
+          plat::messageText(kMessages, "cannotHandOver") +
+              plat::showServerBytes(std::string_view(refused.constData(), size_t(refused.size()))),
+          plat::DlgType::Error, plat::mbOK);
     else
       plat::dialogs().showError(this, error);
     return false;

@@ -18,6 +18,7 @@
 #include "Listing.h"
 #include "LocalPanel.h"
 #include "LogList.h"
+#include "Messages.h"
 #include "Progress.h"
 #include "Protect.h"
 #include "QueueEditor.h"
@@ -27,6 +28,16 @@
 #include "TransferEngine.h"
 
 namespace {
+
+const plat::MessageText kMessages[] = {
+    {"downloadNotResumedError", "Nie wznowiono ściągania (error.dat): katalog lokalny nie istnieje: ",
+     "Download not resumed (error.dat): the local folder does not exist: "},
+    {"automaticConnectToFtp", "Automatycznie połączono do serwera: ", "Automatic connect to FTP Server: "},
+    {"notEndDowlandFile", "Nie zakończono ściągania pliku: ", "Not end dowland file: "},
+    {"statusConnected", "Status: Połączono...", "Status: Connected..."},
+    {"dowlandBreakFilesPlease", "Ściąganie przerwanych plików. Czekaj...", "Dowland break files. Please Wait..."},
+    {"dowlandFromBreakFiles", "Ściąganie: (1) z (1) przerwanych plików...", "Dowland: (1) from (1) break files..."},
+};
 
 void processMessages() { QCoreApplication::processEvents(); }
 
@@ -117,9 +128,7 @@ void TForm1::Laczenie_blad() {
     return;
   }
   if (!katalog->setDirectory(record->localDir)) {
-    memo1->addLineSelected((pl ? QStringLiteral("Nie wznowiono ściągania (error.dat): katalog lokalny nie istnieje: ")
-                               : QStringLiteral("Download not resumed (error.dat): the local folder does not exist: ")) +
-                           record->localDir);
+    memo1->addLineSelected(plat::messageText(kMessages, "downloadNotResumedError") + record->localDir);
     return;
   }
   resume_running_ = true;
@@ -153,20 +162,14 @@ void TForm1::Laczenie_blad() {
   pol2Click();
   if (plat::terminated()) return;
   // Straight into the log list: last_log_line keeps the server's last reply.
-  memo1->addLineSelected(kLogIndent +
-                         (pl ? QStringLiteral("Automatycznie połączono do serwera: ")
-                             : QStringLiteral("Automatic connect to FTP Server: ")) +
-                         asciiUpper(record->host));
-  memo1->addLineSelected(kLogIndent +
-                         (pl ? QStringLiteral("Nie zakończono ściągania pliku: ") : QStringLiteral("Not end dowland file: ")) +
-                         asciiUpper(name));
+  memo1->addLineSelected(kLogIndent + plat::messageText(kMessages, "automaticConnectToFtp") + asciiUpper(record->host));
+  memo1->addLineSelected(kLogIndent + plat::messageText(kMessages, "notEndDowlandFile") + asciiUpper(name));
   S_bufor2();
   if (plat::terminated()) return;
   clearDownloadQueue();
 }
 
 void TForm1::S_bufor2() {
-  const bool pl = polish();
   spr2->setText(QStringLiteral("0"));
   // Not connected: the record stays for the next show.
   if (!FTP->Connected() || queue_entries_.empty() || batch_active_ || FTP->Busy()) return;
@@ -179,16 +182,13 @@ void TForm1::S_bufor2() {
   disableRemoteCommands(true);
 
   if (Form20) {
-    Form20->Label10->setText(pl ? QStringLiteral("Status: Połączono...") : QStringLiteral("Status: Connected..."));
+    Form20->Label10->setText(plat::messageText(kMessages, "statusConnected"));
     Form20->Label10->repaint();
   }
-  progressBatchBegin(BatchKind::QueueOrResume, pl ? QStringLiteral("Ściąganie przerwanych plików. Czekaj...")
-                                                  : QStringLiteral("Dowland break files. Please Wait..."));
+  progressBatchBegin(BatchKind::QueueOrResume, plat::messageText(kMessages, "dowlandBreakFilesPlease"));
   processMessages();
   if (plat::terminated()) return;
-  if (Form13)
-    Form13->licznik2->setText(pl ? QStringLiteral("Ściąganie: (1) z (1) przerwanych plików...")
-                                 : QStringLiteral("Dowland: (1) from (1) break files..."));
+  if (Form13) Form13->licznik2->setText(plat::messageText(kMessages, "dowlandFromBreakFiles"));
 
   bool windowOpen = true;
   orb::TransferCallbacks report;

@@ -14,8 +14,14 @@
 #include "AccessibleNames.h"
 #include "DialogHelpers.h"
 #include "HelpCommands.h"
+#include "Messages.h"
 
 namespace {
+
+const plat::MessageText kMessages[] = {
+    {"title", "Skróty klawiszowe", "ShortCut"},
+    {"help", "Pomoc", "Help"},
+};
 
 const plat::AccessibleText kNames[] = {{"ListBox1", "Lista skrótów klawiszowych", "ShortCut list"}};
 
@@ -78,8 +84,8 @@ void TSkroty::showEvent(QShowEvent* e) {
 
 void TSkroty::FormActivate() {
   const bool en = dlg::english();
-  setWindowTitle(en ? QStringLiteral("ShortCut") : QStringLiteral("Skróty klawiszowe"));
-  Pomoc->setText(en ? QStringLiteral("Help") : QStringLiteral("Pomoc"));
+  setWindowTitle(plat::messageText(kMessages, "title", !en));
+  Pomoc->setText(plat::messageText(kMessages, "help", !en));
   plat::setAccessibleNames(this, kNames, en);
 }
 
