@@ -24,6 +24,7 @@
 #include "Listing.h"
 #include "Messages.h"
 #include "Progress.h"
+#include "RemoteBatches.h"
 #include "RemoteListView.h"
 #include "RemoteProperties.h"
 #include "ReplyTexts.h"
@@ -205,69 +206,45 @@ void TForm1::usun_katClick() {
     Form13->licznik->repaint();
   };
 
-  bool disconnected = false;
+  std::vector<orb::RemoteEntry> entries;
+  entries.reserve(rows.size());
   for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    bool isDirectory = false;
-    std::string name;
-    GetNameFromDirLine(row.raw, isDirectory, name);
-    const QString shown = orb::showServerBytes(name);
-    // The entry's command, then pending messages; false when the server refused it.
-    bool ok = true;
-    try {
-      if (isDirectory) FTP->DeleteRemoteDirectory(name);
-      else FTP->DeleteRemoteFile(name);
-    } catch (...) {
-      ok = false;
-    }
-    if (plat::terminated()) return;
-    processMessages();
-    if (plat::terminated()) return;
-    if (isDirectory) {
-      if (!ok) {
-        progressBatchClose();
-        const QString code = LastReplyCode();
-        const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
-                                               : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
-                                                                              : orb::ReplyText::PortListRefused);
-        plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
-        if (plat::terminated()) return;
-        defaultCursor();
-        roz2Click();
-        plat::dialogs().messageDlg(this, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
-        if (plat::terminated()) return;
-        disconnected = true;
-        break;
-      }
-      showLine(message("deletingDirectory") + shown);
-    } else {
-      if (!ok) {
-        progressBatchClose();
-        plat::dialogs().messageDlg(this, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
-        if (plat::terminated()) return;
-        hourglass();
-      }
-      showLine(message("deletingFile") + shown);
-    }
-    processMessages();
-    if (plat::terminated()) return;
+    orb::RemoteEntry e;
+    GetNameFromDirLine(row.raw, e.isDirectory, e.name);
+    entries.push_back(std::move(e));
   }
-
-  if (!disconnected && batchSessionAlive(serial, ftp)) {
-    hourglass();
-    std::string dir;
-    bool asked = true;
-    try {
-      dir = FTP->QueryCurrentDirectory();
-    } catch (const EIdFTPBusy&) {
-      asked = false;
-    } catch (const std::exception& e) {
-      asked = false;
+  orb::RemoteBatchCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.events = processMessages;
+  report.refused = [this](std::size_t, const orb::RemoteEntry& e) {
+    progressBatchClose();
+    if (e.isDirectory) {
+      const QString code = LastReplyCode();
+      const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
+                                             : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
+                                                                            : orb::ReplyText::PortListRefused);
+      plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
       if (plat::terminated()) return;
-      plat::dialogs().showError(this, QString::fromUtf8(e.what()));
+      defaultCursor();
+      roz2Click();
+      plat::dialogs().messageDlg(this, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
+    } else {
+      plat::dialogs().messageDlg(this, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
+      if (plat::terminated()) return;
+      hourglass();
     }
-    if (plat::terminated()) return;
-    if (asked) ChageDirBytes(dir);
+  };
+  // The line names the entry just handled.
+  report.ended = [&showLine](std::size_t, const orb::RemoteEntry& e, bool) {
+    showLine(message(e.isDirectory ? "deletingDirectory" : "deletingFile") + orb::showServerBytes(e.name));
+  };
+  report.directoryQuery = hourglass;
+  report.box = [this](const QString& text) { plat::dialogs().showError(this, text); };
+  const orb::RemoteBatchOutcome out = orb::RemoteBatch(*FTP, report).remove(entries);
+  if (out.ended) return;
+
+  if (out.directoryAsked) {
+    if (out.directory) ChageDirBytes(*out.directory);
     if (plat::terminated()) return;
     processMessages();
     if (plat::terminated()) return;
