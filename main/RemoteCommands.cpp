@@ -86,6 +86,41 @@ void notConnectedBox(TForm1* form, orb::NotConnected english = orb::NotConnected
   orb::notConnectedBox(form, english);
 }
 
+// What a deletion shows of its entries: the progress window's line, the boxes, and the
+// disconnect after a refused directory.
+orb::RemoteBatchCallbacks deletionDisplay(TForm1* form) {
+  orb::RemoteBatchCallbacks report;
+  report.events = processMessages;
+  report.refused = [form](std::size_t, const orb::RemoteEntry& e) {
+    form->progressBatchClose();
+    if (e.isDirectory) {
+      const QString code = form->LastReplyCode();
+      const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
+                                             : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
+                                                                            : orb::ReplyText::PortListRefused);
+      plat::dialogs().messageDlg(form, warning, plat::DlgType::Warning, plat::mbOK);
+      if (plat::terminated()) return;
+      defaultCursor();
+      form->roz2Click();
+      plat::dialogs().messageDlg(form, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
+    } else {
+      plat::dialogs().messageDlg(form, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
+      if (plat::terminated()) return;
+      hourglass();
+    }
+  };
+  // The line names the entry just handled, a refused file too.
+  report.ended = [](std::size_t, const orb::RemoteEntry& e, bool) {
+    if (!Form13) return;
+    Form13->licznik->setText(message(e.isDirectory ? "deletingDirectory" : "deletingFile") +
+                             orb::showServerBytes(e.name));
+    Form13->licznik->repaint();
+  };
+  report.directoryQuery = hourglass;
+  report.box = [form](const QString& text) { plat::dialogs().showError(form, text); };
+  return report;
+}
+
 }  // namespace
 
 // ---- Shared by the remote commands
@@ -200,11 +235,6 @@ void TForm1::usun_katClick() {
     // No after-transfer action can be chosen for a deletion.
     for (QCheckBox* b : {Form13->roz, Form13->wyl, Form13->cl_win, Form13->syg}) b->setEnabled(false);
   }
-  const auto showLine = [](const QString& text) {
-    if (!Form13) return;
-    Form13->licznik->setText(text);
-    Form13->licznik->repaint();
-  };
 
   std::vector<orb::RemoteEntry> entries;
   entries.reserve(rows.size());
@@ -213,33 +243,8 @@ void TForm1::usun_katClick() {
     GetNameFromDirLine(row.raw, e.isDirectory, e.name);
     entries.push_back(std::move(e));
   }
-  orb::RemoteBatchCallbacks report;
+  orb::RemoteBatchCallbacks report = deletionDisplay(this);
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
-  report.events = processMessages;
-  report.refused = [this](std::size_t, const orb::RemoteEntry& e) {
-    progressBatchClose();
-    if (e.isDirectory) {
-      const QString code = LastReplyCode();
-      const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
-                                             : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
-                                                                            : orb::ReplyText::PortListRefused);
-      plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
-      if (plat::terminated()) return;
-      defaultCursor();
-      roz2Click();
-      plat::dialogs().messageDlg(this, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
-    } else {
-      plat::dialogs().messageDlg(this, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
-      if (plat::terminated()) return;
-      hourglass();
-    }
-  };
-  // The line names the entry just handled.
-  report.ended = [&showLine](std::size_t, const orb::RemoteEntry& e, bool) {
-    showLine(message(e.isDirectory ? "deletingDirectory" : "deletingFile") + orb::showServerBytes(e.name));
-  };
-  report.directoryQuery = hourglass;
-  report.box = [this](const QString& text) { plat::dialogs().showError(this, text); };
   const orb::RemoteBatchOutcome out = orb::RemoteBatch(*FTP, report).remove(entries);
   if (out.ended) return;
 
