@@ -14,7 +14,6 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <unordered_map>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -53,8 +52,6 @@ const plat::MessageText kMessages[] = {
 
 QString formText(const char* name) { return plat::messageText(kMessages, name, !english()); }
 
-bool namesEntry(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
-
 // Two paths that are one file (a volume that ignores letter case, or links of one file).
 bool sameFile(const QString& a, const QString& b) {
   struct stat sa {}, sb {};
@@ -75,32 +72,6 @@ void step(int index, int count) {
 }
 
 }  // namespace
-
-std::string orb::asciiCase(std::string name, bool upper) {
-  for (char& c : name) {
-    if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    else if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return name;
-}
-
-QString orb::asciiCase(QString name, bool upper) {
-  for (QChar& c : name) {
-    const char16_t u = c.unicode();
-    if (upper && u >= u'a' && u <= u'z') c = QChar(char16_t(u - u'a' + u'A'));
-    else if (!upper && u >= u'A' && u <= u'Z') c = QChar(char16_t(u - u'A' + u'a'));
-  }
-  return name;
-}
-
-int orb::roundedPercent(std::int64_t index, std::int64_t count) {
-  if (count <= 0) return 0;
-  const std::int64_t num = index * 100;
-  std::int64_t q = num / count;
-  const std::int64_t twice = 2 * (num % count);
-  if (twice > count || (twice == count && q % 2 != 0)) ++q;
-  return int(q);
-}
 
 TForm15::TForm15(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Form15"));
@@ -201,21 +172,16 @@ void TForm15::reject() {
 void TForm1::zmiana_liter() {
   if (!remoteCommandsIdle()) return;
   const bool upper = upperCase();
-  struct Entry {
-    bool file;
-    std::string name;
-  };
-  std::vector<Entry> entries;
+  std::vector<orb::RemoteEntry> rows;
   const int count = l3->topLevelItemCount();
-  entries.reserve(size_t(count));
+  rows.reserve(size_t(count));
   for (int i = 0; i < count; ++i) {
     const orb::ListingRow* row = remoteRow(i);
-    const bool file = row && !row->entry.isDirectory && namesEntry(row->name());
-    entries.push_back({file, file ? row->nameBytes() : std::string()});
+    rows.push_back(row ? orb::RemoteEntry{row->nameBytes(), row->entry.isDirectory} : orb::RemoteEntry{});
   }
-  // Names of the whole last listing, as the renames so far leave them: none is replaced.
-  std::unordered_map<std::string, int> taken;
-  for (const orb::ListingRow& r : remoteRows()) ++taken[r.nameBytes()];
+  std::vector<std::string> listed;
+  listed.reserve(remoteRows().size());
+  for (const orb::ListingRow& r : remoteRows()) listed.push_back(r.nameBytes());
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
   batch_active_ = true;
@@ -223,27 +189,12 @@ void TForm1::zmiana_liter() {
     bool& flag;
     ~Done() { flag = false; }
   } done{batch_active_};
-  for (int i = 0; i < count; ++i) {
-    step(i, count);
-    const Entry& e = entries[size_t(i)];
-    if (!e.file) continue;
-    const std::string to = orb::asciiCase(e.name, upper);
-    bool ok = batchSessionAlive(serial, ftp) && (to == e.name || taken[to] == 0);
-    if (ok) {
-      try {
-        FTP->RenameRemoteFile(e.name, to);
-      } catch (...) {
-        ok = false;
-      }
-    }
-    if (plat::terminated()) return;
-    if (!ok) {
-      passFailedBox(upper);
-      return;
-    }
-    --taken[e.name];
-    ++taken[to];
-  }
+  orb::RemoteBatchCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  report.begins = [](std::size_t index, std::size_t n) { step(int(index), int(n)); };
+  report.refused = [upper](std::size_t, const orb::RemoteEntry&) { passFailedBox(upper); };
+  const orb::RemoteBatchOutcome out = orb::RemoteBatch(*FTP, report).changeCase(rows, listed, upper);
+  if (!out.complete(rows.size())) return;
   batch_active_ = false;
   ChageDir(CurrentDirEdit->text());
 }

@@ -2,9 +2,8 @@
 // The letter-case dialog: renames every file of the remote list (Edit1 "0") or of the local file
 // list (any other text) to lower-case or upper-case letters, with a progress bar.
 #include <QDialog>
-#include <QString>
-#include <cstdint>
-#include <string>
+
+#include "RemoteBatches.h"  // asciiCase, roundedPercent
 
 class QGroupBox;
 class QLabel;
@@ -12,16 +11,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-
-namespace orb {
-
-// The name with its ASCII letters (only those) in upper or lower case.
-std::string asciiCase(std::string name, bool upper);
-QString asciiCase(QString name, bool upper);
-// index * 100 / count rounded to the nearest whole number, halves to the even neighbour.
-int roundedPercent(std::int64_t index, std::int64_t count);
-
-}  // namespace orb
 
 class TForm15 : public QDialog {
   Q_OBJECT

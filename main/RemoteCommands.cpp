@@ -24,6 +24,7 @@
 #include "Listing.h"
 #include "Messages.h"
 #include "Progress.h"
+#include "RemoteBatches.h"
 #include "RemoteListView.h"
 #include "RemoteProperties.h"
 #include "ReplyTexts.h"
@@ -83,6 +84,41 @@ QString message(const char* name) { return plat::messageText(kMessages, name); }
 // The information box of a command that needs a session.
 void notConnectedBox(TForm1* form, orb::NotConnected english = orb::NotConnected::FromAnymore) {
   orb::notConnectedBox(form, english);
+}
+
+// What a deletion shows of its entries: the progress window's line, the boxes, and the
+// disconnect after a refused directory.
+orb::RemoteBatchCallbacks deletionDisplay(TForm1* form) {
+  orb::RemoteBatchCallbacks report;
+  report.events = processMessages;
+  report.refused = [form](std::size_t, const orb::RemoteEntry& e) {
+    form->progressBatchClose();
+    if (e.isDirectory) {
+      const QString code = form->LastReplyCode();
+      const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
+                                             : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
+                                                                            : orb::ReplyText::PortListRefused);
+      plat::dialogs().messageDlg(form, warning, plat::DlgType::Warning, plat::mbOK);
+      if (plat::terminated()) return;
+      defaultCursor();
+      form->roz2Click();
+      plat::dialogs().messageDlg(form, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
+    } else {
+      plat::dialogs().messageDlg(form, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
+      if (plat::terminated()) return;
+      hourglass();
+    }
+  };
+  // The line names the entry just handled, a refused file too.
+  report.ended = [](std::size_t, const orb::RemoteEntry& e, bool) {
+    if (!Form13) return;
+    Form13->licznik->setText(message(e.isDirectory ? "deletingDirectory" : "deletingFile") +
+                             orb::showServerBytes(e.name));
+    Form13->licznik->repaint();
+  };
+  report.directoryQuery = hourglass;
+  report.box = [form](const QString& text) { plat::dialogs().showError(form, text); };
+  return report;
 }
 
 }  // namespace
@@ -199,75 +235,21 @@ void TForm1::usun_katClick() {
     // No after-transfer action can be chosen for a deletion.
     for (QCheckBox* b : {Form13->roz, Form13->wyl, Form13->cl_win, Form13->syg}) b->setEnabled(false);
   }
-  const auto showLine = [](const QString& text) {
-    if (!Form13) return;
-    Form13->licznik->setText(text);
-    Form13->licznik->repaint();
-  };
 
-  bool disconnected = false;
+  std::vector<orb::RemoteEntry> entries;
+  entries.reserve(rows.size());
   for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    bool isDirectory = false;
-    std::string name;
-    GetNameFromDirLine(row.raw, isDirectory, name);
-    const QString shown = orb::showServerBytes(name);
-    // The entry's command, then pending messages; false when the server refused it.
-    bool ok = true;
-    try {
-      if (isDirectory) FTP->DeleteRemoteDirectory(name);
-      else FTP->DeleteRemoteFile(name);
-    } catch (...) {
-      ok = false;
-    }
-    if (plat::terminated()) return;
-    processMessages();
-    if (plat::terminated()) return;
-    if (isDirectory) {
-      if (!ok) {
-        progressBatchClose();
-        const QString code = LastReplyCode();
-        const QString warning = orb::replyText(code == QLatin1String("421")   ? orb::ReplyText::TimedOut
-                                               : code == QLatin1String("550") ? orb::ReplyText::NoDeleteRights
-                                                                              : orb::ReplyText::PortListRefused);
-        plat::dialogs().messageDlg(this, warning, plat::DlgType::Warning, plat::mbOK);
-        if (plat::terminated()) return;
-        defaultCursor();
-        roz2Click();
-        plat::dialogs().messageDlg(this, message("deleteDirectoryRefused"), plat::DlgType::Error, plat::mbOK);
-        if (plat::terminated()) return;
-        disconnected = true;
-        break;
-      }
-      showLine(message("deletingDirectory") + shown);
-    } else {
-      if (!ok) {
-        progressBatchClose();
-        plat::dialogs().messageDlg(this, message("deleteFileRefused"), plat::DlgType::Error, plat::mbOK);
-        if (plat::terminated()) return;
-        hourglass();
-      }
-      showLine(message("deletingFile") + shown);
-    }
-    processMessages();
-    if (plat::terminated()) return;
+    orb::RemoteEntry e;
+    GetNameFromDirLine(row.raw, e.isDirectory, e.name);
+    entries.push_back(std::move(e));
   }
+  orb::RemoteBatchCallbacks report = deletionDisplay(this);
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  const orb::RemoteBatchOutcome out = orb::RemoteBatch(*FTP, report).remove(entries);
+  if (out.ended) return;
 
-  if (!disconnected && batchSessionAlive(serial, ftp)) {
-    hourglass();
-    std::string dir;
-    bool asked = true;
-    try {
-      dir = FTP->QueryCurrentDirectory();
-    } catch (const EIdFTPBusy&) {
-      asked = false;
-    } catch (const std::exception& e) {
-      asked = false;
-      if (plat::terminated()) return;
-      plat::dialogs().showError(this, QString::fromUtf8(e.what()));
-    }
-    if (plat::terminated()) return;
-    if (asked) ChageDirBytes(dir);
+  if (out.directoryAsked) {
+    if (out.directory) ChageDirBytes(*out.directory);
     if (plat::terminated()) return;
     processMessages();
     if (plat::terminated()) return;
