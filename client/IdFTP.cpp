@@ -17,6 +17,8 @@ TIdFTP::Command::Command(TIdFTP& ftp) : ftp_(ftp) {
   ftp_.busy_ = true;
   try {
     ftp_.readOwedReplies();
+    // Whatever else has come is no reply to what follows.
+    if (ftp_.SocketOpen()) ftp_.DropWaitingLines();
   } catch (...) {
     ftp_.busy_ = false;
     throw;
@@ -45,7 +47,7 @@ void TIdFTP::ConnectAndLogin(bool autoLogin) {
   loggingIn_ = true;
   try {
     Connect();
-    GetResponse({220});
+    GetFinalResponse({220});
     if (autoLogin) {
       if (SendCmd("user " + User, {230, 331}) == 331) SendCmd("pass " + Password, {230});
     }
@@ -154,35 +156,44 @@ void TIdFTP::QuitSession() {
 
 void TIdFTP::Disconnect() {
   ++session_;
-  owedCommandReply_ = 0;
-  owedReplies_ = 0;
+  owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
   DropDataConnection();
   TIdTCPClient::Disconnect();
 }
 
 void TIdFTP::readOwedReplies() {
   if (!SocketOpen()) {
-    owedCommandReply_ = owedReplies_ = 0;
+    owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
     return;
   }
-  while (owedCommandReply_ + owedReplies_ > 0) {
-    int code;
+  const auto read = [this](const TIdReplyCodes& keep) {
     try {
-      code = GetResponseWithin({}, OwedReplyTimeoutMs);
+      return ReadFinalReply(keep, OwedReplyTimeoutMs);
     } catch (const EIdReadTimeout&) {
       // A reply that may still come would be taken for the next command's: out of step.
       Disconnect();
       throw;
     } catch (...) {
-      owedCommandReply_ = owedReplies_ = 0;
+      owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
       throw;
     }
+  };
+  while (OwedReplies() > 0) {
     if (owedCommandReply_ > 0) {
+      const int code = read(TransferStartCodes);
       --owedCommandReply_;
-      if (code >= 100 && code < 200) ++owedReplies_;  // a preliminary reply: the final one follows
-    } else {
-      --owedReplies_;
+      if (code >= 100 && code < 200) ++owedFinals_;  // the transfer began: its final reply follows
+      continue;
     }
+    const bool final = owedFinals_ > 0;
+    const int code = read({});
+    if (final)
+      --owedFinals_;
+    else
+      --owedAbors_;
+    // A transfer's 426 counts its confirmation as the answer to the ABOR that broke it; an ABOR
+    // answered 426 with no transfer running is followed by a confirmation of its own.
+    if (code == 426 && !final) read({});
   }
 }
 
@@ -249,29 +260,38 @@ void TIdFTP::linkProgressEvents(TIdTCPConnection& dc) {
 }
 
 void TIdFTP::readFinalReply(Transfer& t) {
-  const int code = GetResponse({});
+  const int code = ReadFinalReply({});
   t.stage = Transfer::Done;
   const std::string text = LastCmdResult().Text;
   if (code != 225 && code != 226 && code != 250 && code != 426) throw EIdProtocolReplyError(code, text);
   // After 426 the server confirms (225 or 226); every ABOR of ours is answered too, its answer
-  // being that confirmation when the transfer broke.
+  // being that confirmation when the transfer broke. An ABOR answered 426 when the transfer had
+  // already ended is followed by a confirmation of its own.
   bool confirm = code == 426;
+  bool aborsConfirm = false;  // the confirmation awaited answers an ABOR's 426, not the transfer's
   while (confirm || t.abors > 0) {
     int next;
     try {
-      next = GetResponseWithin({}, OwedReplyTimeoutMs);
+      next = ReadFinalReply({}, OwedReplyTimeoutMs);
     } catch (const EIdReadTimeout&) {
-      if (t.abors > 0) {
+      if (t.abors > 0 || aborsConfirm) {
         t.abors = 0;
         Disconnect();
         throw;
       }
       throw EIdProtocolReplyError(code, text);  // a lone 426: the transfer broke
     }
-    if (t.abors > 0) --t.abors;
     if (confirm) {
       confirm = false;
+      if (aborsConfirm) {
+        aborsConfirm = false;
+        continue;
+      }
+      if (t.abors > 0) --t.abors;
       if (next != 225 && next != 226) throw EIdProtocolReplyError(next, LastCmdResult().Text);
+    } else {
+      --t.abors;
+      confirm = aborsConfirm = next == 426;
     }
   }
 }
@@ -294,7 +314,7 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
   } release{*this, t};
   const TIdReplyCodes accepted = source && Passive ? TIdReplyCodes{110, 125, 150} : TIdReplyCodes{125, 150};
   auto readCommandReply = [&] {
-    const int code = GetResponse({});
+    const int code = ReadFinalReply(TransferStartCodes);
     t.stage = code >= 100 && code < 200 ? Transfer::FinalOwed : Transfer::Done;
     if (std::find(accepted.begin(), accepted.end(), code) == accepted.end())
       throw EIdProtocolReplyError(code, LastCmdResult().Text);
@@ -360,8 +380,8 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
     // What the server will still send is read before the next command.
     if (t.session == session_ && SocketOpen()) {
       if (t.stage == Transfer::CommandSent) ++owedCommandReply_;
-      else if (t.stage == Transfer::FinalOwed) ++owedReplies_;
-      owedReplies_ += t.abors;
+      else if (t.stage == Transfer::FinalOwed) ++owedFinals_;
+      owedAbors_ += t.abors;
     }
     throw;
   }
@@ -480,7 +500,7 @@ void TIdFTP::AbortTransfer() {
       if (transfer_)
         ++transfer_->abors;
       else
-        ++owedReplies_;  // nobody else reads its reply
+        ++owedAbors_;  // nobody else reads its reply
     } catch (const EIdException&) {
       // A broken control connection is noticed by the next command.
     }

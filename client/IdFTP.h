@@ -131,7 +131,7 @@ class TIdFTP : public TIdTCPClient {
   // 0.26 s).
   static constexpr int DataBufferSize = (1 << 20) + 4096;
   // Replies still owed on the control connection (read before the next command).
-  int OwedReplies() const { return owedReplies_ + owedCommandReply_; }
+  int OwedReplies() const { return owedCommandReply_ + owedFinals_ + owedAbors_; }
   // Ceiling of one listing.
   size_t MaxListingLines = 2000000;
   int64_t MaxListingBytes = int64_t(256) * 1024 * 1024;
@@ -161,6 +161,8 @@ class TIdFTP : public TIdTCPClient {
   using OpenSink = std::function<TStream&()>;
 
   void sendType();
+  // The replies to a transfer command that end its wait: any other preliminary one is read past.
+  static inline const TIdReplyCodes TransferStartCodes{110, 125, 150};
   // Reads every reply still owed, each within OwedReplyTimeoutMs.
   void readOwedReplies();
   void enterPassiveMode(std::string& host, int& port);
@@ -173,8 +175,11 @@ class TIdFTP : public TIdTCPClient {
 
   std::unique_ptr<TIdTCPConnection> dataOwned_;
   Transfer* transfer_ = nullptr;
-  int owedCommandReply_ = 0;  // a transfer command's reply, 1xx meaning one more follows
-  int owedReplies_ = 0;       // plain replies
+  // Replies owed, in the order they come: a transfer command's reply (1xx meaning its final one
+  // follows), final replies of transfers, answers to ABOR.
+  int owedCommandReply_ = 0;
+  int owedFinals_ = 0;
+  int owedAbors_ = 0;
   unsigned session_ = 0;      // changes at every disconnect
 
   TIdFTPTransferType transferType_ = ftBinary;

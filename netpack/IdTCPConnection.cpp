@@ -10,6 +10,7 @@
 
 #include "IdException.h"
 #include "IdIdle.h"
+#include "IdWaitTime.h"
 
 static int64_t nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -89,15 +90,17 @@ bool TIdTCPConnection::FillBuffer() {
   // Every slice re-reads the limits: a handler run by the idle hook may set one meanwhile. The
   // hook runs once a slice has passed since the read began or since its last call, also while
   // data keeps arriving: a peer that never stops sending cannot starve it.
+  // The limits run on the counted time: a box open meanwhile does not use them up.
   for (;;) {
     if (!s->open()) return false;
     int64_t now = nowMs();
-    if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= now) {
+    const int64_t counted = netpack::CountedMs();
+    if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= counted) {
       abortDeadlineMs_ = 0;
       Disconnect();
       throw EIdReadTimeout();
     }
-    if (readDeadlineMs_ != 0 && readDeadlineMs_ <= now) throw EIdReadTimeout();
+    if (readDeadlineMs_ != 0 && readDeadlineMs_ <= counted) throw EIdReadTimeout();
     if (now - lastIdleMs_ >= netpack::IdleSliceMs) {
       lastIdleMs_ = now;
       netpack::CallIdle();
@@ -105,7 +108,7 @@ bool TIdTCPConnection::FillBuffer() {
     }
     int64_t slice = lastIdleMs_ + netpack::IdleSliceMs - now;
     for (int64_t d : {readDeadlineMs_, abortDeadlineMs_})
-      if (d != 0) slice = std::min(slice, d - now);
+      if (d != 0) slice = std::min(slice, d - counted);
     pollfd p{s->fd(), POLLIN, 0};
     int r = ::poll(&p, 1, int(std::max<int64_t>(slice, 0)));
     if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
@@ -128,7 +131,7 @@ TIdTCPConnection::ReadScope::ReadScope(TIdTCPConnection& c) : c_(c) {
 TIdTCPConnection::ReadScope::~ReadScope() { --c_.reading_; }
 
 void TIdTCPConnection::LimitReplyWaits(int ms) {
-  const int64_t at = nowMs() + std::max(ms, 1);
+  const int64_t at = netpack::CountedMs() + std::max(ms, 1);
   if (abortDeadlineMs_ == 0 || at < abortDeadlineMs_) abortDeadlineMs_ = at;
 }
 
@@ -183,47 +186,108 @@ static bool sameCodeThenBlank(const std::string& line, const std::string& code) 
   return true;
 }
 
-int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
-  ReadScope scope(*this);
+// One reply into lastReply_; `lines` counts every line read, blank ones included, against
+// MaxReplyLines.
+void TIdTCPConnection::readReply(size_t& lines) {
+  const auto next = [&] {
+    if (lines >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
+    ++lines;
+    return IdTrim(readLine());
+  };
   TIdReply reply;
   std::string line;
-  // Blank lines before the reply count toward its line limit.
-  size_t blanks = 0;
-  for (;;) {
-    line = IdTrim(readLine());
-    if (!line.empty()) break;
-    if (++blanks >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
-  }
+  do line = next();
+  while (line.empty());
   reply.Lines.push_back(line);
   if (line.size() > 3 && line[3] == '-') {
     const std::string code = line.substr(0, 3);
-    for (;;) {
-      if (blanks + reply.Lines.size() >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
-      line = IdTrim(readLine());
+    do {
+      line = next();
       reply.Lines.push_back(line);
-      if (sameCodeThenBlank(line, code)) break;
-    }
+    } while (!sameCodeThenBlank(line, code));
   }
   reply.Text = reply.Lines.back();
   reply.Code = replyCode(reply.Text);
   lastReply_ = std::move(reply);
-  if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), lastReply_.Code) == allowed.end())
-    throw EIdProtocolReplyError(lastReply_.Code, lastReply_.Text);
+}
+
+static bool holds(const TIdReplyCodes& codes, int code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+int TIdTCPConnection::checked(const TIdReplyCodes& allowed) const {
+  if (!allowed.empty() && !holds(allowed, lastReply_.Code)) throw EIdProtocolReplyError(lastReply_.Code, lastReply_.Text);
   return lastReply_.Code;
 }
 
+int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
+  ReadScope scope(*this);
+  size_t lines = 0;
+  readReply(lines);
+  return checked(allowed);
+}
+
+namespace {
+// A time limit for one read of replies, lifted when it ends.
+struct ReadLimit {
+  int64_t& d;
+  const bool set;
+  ReadLimit(int64_t& deadline, int timeoutMs) : d(deadline), set(timeoutMs > 0) {
+    if (set) d = netpack::CountedMs() + timeoutMs;
+  }
+  ~ReadLimit() {
+    if (set) d = 0;
+  }
+};
+}  // namespace
+
 int TIdTCPConnection::GetResponseWithin(const TIdReplyCodes& allowed, int timeoutMs) {
-  struct Limit {
-    int64_t& d;
-    ~Limit() { d = 0; }
-  } limit{readDeadlineMs_};
-  readDeadlineMs_ = nowMs() + std::max(timeoutMs, 1);
+  ReadLimit limit(readDeadlineMs_, std::max(timeoutMs, 1));
   return GetResponse(allowed);
+}
+
+int TIdTCPConnection::ReadFinalReply(const TIdReplyCodes& keep, int timeoutMs) {
+  ReadLimit limit(readDeadlineMs_, timeoutMs);
+  ReadScope scope(*this);
+  size_t lines = 0;
+  for (;;) {
+    readReply(lines);
+    const int code = lastReply_.Code;
+    if (code < 100 || code > 199 || holds(keep, code)) return code;
+  }
+}
+
+int TIdTCPConnection::GetFinalResponse(const TIdReplyCodes& allowed) {
+  ReadFinalReply(allowed);
+  return checked(allowed);
 }
 
 int TIdTCPConnection::SendCmd(const std::string& cmd, const TIdReplyCodes& allowed) {
   if (!cmd.empty()) WriteLn(cmd);
-  return GetResponse(allowed);
+  return GetFinalResponse(allowed);
+}
+
+size_t TIdTCPConnection::DropWaitingLines() {
+  size_t dropped = 0;
+  for (;;) {
+    for (size_t lf; (lf = inbuf_.find('\n')) != std::string::npos;) {
+      if (dropped >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
+      if (lf > MaxLineLength) RaiseTooLarge("Reply line too long.");
+      inbuf_.erase(0, lf + 1);
+      ++dropped;
+    }
+    if (inbuf_.size() > MaxLineLength) RaiseTooLarge("Reply line too long.");
+    auto s = socket_;
+    if (!s || !s->open()) return dropped;
+    char buf[8192];
+    const size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
+    const long n = s->RecvNow(buf, want);
+    // Nothing more has arrived, or the peer closed: the next read finds out which.
+    if (n <= 0) return dropped;
+    std::string chunk(buf, size_t(n));
+    inbuf_ += chunk;
+    if (InterceptEnabled && Intercept) Intercept->Receive(chunk);
+  }
 }
 
 namespace {

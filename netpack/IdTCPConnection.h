@@ -53,14 +53,26 @@ class TIdTCPConnection : public TIdComponent {
   int GetResponse(const TIdReplyCodes& allowed);
   // GetResponse with a time limit for the whole reply: raises EIdReadTimeout when it runs out
   // (the connection stays open; bytes that arrived stay buffered). Waits keep calling the idle hook.
+  // Every limit runs on netpack::CountedMs: the time a modal box is open is not counted.
   int GetResponseWithin(const TIdReplyCodes& allowed, int timeoutMs);
   // From now on every wait for a reply ends within `ms` (an earlier limit that ends sooner
   // stays): when it runs out the connection is closed, since a reply still owed would be taken
   // for the next one's, and EIdReadTimeout is raised. Called by an abort in the middle of a wait.
   void LimitReplyWaits(int ms);
   void ClearReplyWaitLimit() { abortDeadlineMs_ = 0; }
-  // Writes `cmd` (when not empty) and reads its reply.
+  // Reads replies until a final one: a preliminary reply (1xx) is read past unless `keep` holds
+  // its code. The lines of them all, blank ones included, count toward MaxReplyLines together.
+  // Returns the code of the last one, unchecked; with timeoutMs > 0 the whole read is limited as
+  // in GetResponseWithin.
+  int ReadFinalReply(const TIdReplyCodes& keep, int timeoutMs = 0);
+  // ReadFinalReply keeping the codes `allowed` holds, then checked as GetResponse checks.
+  int GetFinalResponse(const TIdReplyCodes& allowed);
+  // Writes `cmd` (when not empty) and reads its final reply (GetFinalResponse).
   int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
+  // Takes in what has already arrived, without waiting, and drops its complete lines: replies
+  // nobody waits for, which the next command must not take for its own. Returns their number.
+  // Past MaxReplyLines of them the connection is closed as for a reply too large.
+  size_t DropWaitingLines();
   const TIdReply& LastCmdResult() const { return lastReply_; }
 
   // Receives into the stream until the peer closes. Work events: mode 0, maximum 0, the running
@@ -94,6 +106,8 @@ class TIdTCPConnection : public TIdComponent {
  private:
   void RaiseTooLarge(const char* what);
   std::string readLine();
+  void readReply(size_t& lines);
+  int checked(const TIdReplyCodes& allowed) const;
   // The outermost read of a nesting starts the idle clock.
   class ReadScope {
    public:
@@ -110,7 +124,7 @@ class TIdTCPConnection : public TIdComponent {
   std::string peerAddress_;
   TIdReply lastReply_;
   bool disconnecting_ = false;
-  int64_t readDeadlineMs_ = 0;   // monotonic ms; 0: reads wait without a limit
+  int64_t readDeadlineMs_ = 0;   // counted ms (netpack::CountedMs); 0: reads wait without a limit
   int64_t abortDeadlineMs_ = 0;  // the same, set by LimitReplyWaits: running out disconnects
   int64_t lastIdleMs_ = 0;       // monotonic ms of the read's start or its last idle call
   int reading_ = 0;              // reads in progress (a hook may nest one)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogBoxes.h"
+#include "IdWaitTime.h"
 
 namespace testsupport {
 namespace {
@@ -137,7 +138,10 @@ bool DialogDouble::take(const Box& box, Answer* out) {
     return false;
   }
   script_.pop_front();
-  if (a.whileOpen) a.whileOpen();
+  if (a.whileOpen) {
+    netpack::UncountedTime open;  // as for a real box
+    a.whileOpen();
+  }
   *out = std::move(a);
   return true;
 }

@@ -40,7 +40,8 @@ class DialogDouble : public plat::IDialogs {
   DialogDouble& answerInput(const QString& text);   // input box closed with OK and this text
   DialogDouble& cancelInput();                      // input box cancelled
   DialogDouble& acceptError();                      // the application's error box
-  // Runs while the box of the answer scripted last is open (a timer, a terminate, ...).
+  // Runs while the box of the answer scripted last is open (a timer, a terminate, ...); the time
+  // it lets pass is not counted against reply limits, as for a real box.
   DialogDouble& whileOpen(std::function<void()> action);
 
   const std::vector<Box>& boxes() const { return boxes_; }
