@@ -25,6 +25,7 @@
 #include "RemoteListView.h"
 #include "TransferEngine.h"
 #include "TransferTexts.h"
+#include "WaitCursor.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "Listing.h"
 #include "Messages.h"
 #include "RemoteListView.h"
+#include "WaitCursor.h"
 #include "WidgetBuilders.h"
 #include "Form1.h"
 #include "LocalPanel.h"

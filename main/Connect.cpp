@@ -19,6 +19,7 @@
 #include "RemoteListView.h"
 #include "ReplyTexts.h"
 #include "TextFile.h"
+#include "WaitCursor.h"
 
 namespace {
 

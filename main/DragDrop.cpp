@@ -16,6 +16,7 @@
 #include "Form1.h"
 #include "LocalPanel.h"
 #include "RemoteListView.h"
+#include "WaitCursor.h"
 
 namespace {
 

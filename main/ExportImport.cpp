@@ -33,6 +33,7 @@
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
 #include "Volumes.h"
+#include "WaitCursor.h"
 
 TForm17* Form17 = nullptr;
 

@@ -26,6 +26,7 @@
 #include "LocalPanel.h"
 #include "Messages.h"
 #include "SettingsDialog.h"
+#include "WaitCursor.h"
 
 TFormy* Formy = nullptr;
 

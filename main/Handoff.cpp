@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "Shell.h"
 #include "TextFile.h"
+#include "WaitCursor.h"
 
 namespace {
 

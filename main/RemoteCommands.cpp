@@ -29,6 +29,7 @@
 #include "RemoteProperties.h"
 #include "ReplyTexts.h"
 #include "Shell.h"
+#include "WaitCursor.h"
 
 namespace {
 

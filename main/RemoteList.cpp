@@ -21,6 +21,7 @@
 #include "Messages.h"
 #include "RemoteListView.h"
 #include "ReplyTexts.h"
+#include "WaitCursor.h"
 
 namespace {
 

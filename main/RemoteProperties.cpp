@@ -17,6 +17,7 @@
 #include "Listing.h"
 #include "Messages.h"
 #include "RemoteListView.h"
+#include "WaitCursor.h"
 #include "WidgetBuilders.h"
 #include "FileTypes.h"
 #include "Form1.h"

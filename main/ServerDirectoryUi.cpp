@@ -26,6 +26,7 @@
 #include "ServerEntryDialogs.h"
 #include "TextFile.h"
 #include "Version.h"
+#include "WaitCursor.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "Protect.h"
 #include "Texts.h"
 #include "TextFile.h"
+#include "WaitCursor.h"
 
 TForm6* Form6 = nullptr;
 TForm4* Form4 = nullptr;

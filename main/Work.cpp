@@ -14,6 +14,7 @@
 #include "Progress.h"
 #include "TransferTexts.h"
 #include "Tray.h"
+#include "WaitCursor.h"
 
 namespace {
 

@@ -1,22 +1,19 @@
-# Fails when a folder includes a header of a folder that does not stand below it.
-# Run: cmake -DROOT=<source folder> -P check_floors.cmake
+# Fails when a folder includes a header of a folder that its targets do not link, or a header of a
+# Qt module that they do not link (a window header in the engine, say).
+# Run: cmake -DROOT=<source folder> -DLINKS=<floor links file> -P check_floors.cmake
+# The links file is written by floor_links.cmake from the targets at configure time; it names the
+# folders, lowest first, with the folders and Qt modules each may reach.
 # Headers are included by bare name, so every header name belongs to exactly one folder.
 cmake_minimum_required(VERSION 3.25)
-
-# Each folder with the folders it may include, lowest floor first.
-set(floors netpack client platform session main app sendora aurelko)
-set(below_netpack "")
-set(below_client netpack)
-set(below_platform netpack client)
-set(below_session netpack client platform)
-set(below_main netpack client platform session)
-set(below_app netpack client platform session main)
-set(below_sendora netpack client platform session)
-set(below_aurelko netpack client platform session)
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+if(NOT LINKS OR NOT EXISTS "${LINKS}")
+  message(FATAL_ERROR "LINKS is not set or not found: ${LINKS}")
+endif()
+include(${LINKS})
 
 set(faults "")
 foreach(folder ${floors})
@@ -29,6 +26,29 @@ foreach(folder ${floors})
     endif()
   endforeach()
 endforeach()
+
+# The Qt module whose header folder holds `included` ("QMessageBox", "QtWidgets/QMessageBox"),
+# empty for a header of no Qt module.
+function(qt_module_of included out)
+  string(MAKE_C_IDENTIFIER "${included}" key)
+  if(DEFINED CACHE_qt_${key})
+    set(${out} "${CACHE_qt_${key}}" PARENT_SCOPE)
+    return()
+  endif()
+  set(found "")
+  foreach(m ${qt_modules})
+    string(REGEX REPLACE "^Qt6::" "Qt" leaf ${m})
+    if(NOT DEFINED qtdir_${leaf})
+      continue()
+    endif()
+    if(EXISTS "${qtdir_${leaf}}/${included}" OR included MATCHES "^${leaf}(/|$)")
+      set(found ${m})
+      break()
+    endif()
+  endforeach()
+  set(CACHE_qt_${key} "${found}" PARENT_SCOPE)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 set(scanned 0)
 foreach(folder ${floors})
@@ -44,7 +64,12 @@ foreach(folder ${floors})
       endif()
       get_filename_component(name "${included}" NAME)
       if(NOT DEFINED owner_${name})
-        continue()  # a header of Qt, the system or the library
+        # A header of Qt, the system or a library: a Qt module's only where the folder links it.
+        qt_module_of("${included}" module)
+        if(module AND NOT module IN_LIST qt_${folder})
+          string(APPEND faults "\n  ${folder}/${src} includes ${included} of ${module}, which ${folder}/ does not link")
+        endif()
+        continue()
       endif()
       set(to ${owner_${name}})
       if(to STREQUAL folder)
@@ -57,6 +82,9 @@ foreach(folder ${floors})
   endforeach()
 endforeach()
 
+if(scanned EQUAL 0)
+  message(FATAL_ERROR "No file of the floors found under ${ROOT}")
+endif()
 if(faults)
   message(FATAL_ERROR "Includes against the floors:${faults}")
 endif()

@@ -18,6 +18,7 @@
 #include "ShellFixture.h"
 #include "StartDialogs.h"
 #include "Volumes.h"
+#include "WaitCursor.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "App.h"
 #include "IdIdle.h"
 #include "SeamTest.h"
+#include "WaitCursor.h"
 
 namespace {
 

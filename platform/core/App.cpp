@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <atomic>
@@ -28,7 +26,6 @@ QString executableFolder() {
 
 std::atomic<bool> terminatedFlag{false};
 bool loopsTold = false;  // terminate() told Qt's event loops to end
-int waitDepth = 0;
 
 }  // namespace
 
@@ -73,23 +70,6 @@ void installIdleHook() {
   netpack::SetIdleHook([] {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   });
-}
-
-WaitCursor::WaitCursor() {
-  if (waitDepth++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-WaitCursor::~WaitCursor() {
-  if (--waitDepth == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-      QGuiApplication::overrideCursor())
-    QGuiApplication::restoreOverrideCursor();
-}
-
-int WaitCursor::depth() { return waitDepth; }
-
-void restoreDefaultCursor() {
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace plat

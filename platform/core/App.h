@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide state of a program: its folder, the terminate flag, the wait cursor and the
-// idle hook that keeps windows alive during blocking network calls.
+// Process-wide state of a program: its folder, the terminate flag and the idle hook that keeps
+// windows alive during blocking network calls.
 #include <QString>
 
 namespace plat {
@@ -20,18 +20,5 @@ void resetTerminated();  // tests only: clears the flag and lets event loops run
 
 // Installs the network idle hook that pumps Qt events (netpack calls it every 50 ms while waiting).
 void installIdleHook();
-
-// Wait cursor for the duration of a server operation; nests.
-class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-  static int depth();  // how many are active (tests read it)
-};
-
-// Takes every override cursor off: the default cursor, whoever set it.
-void restoreDefaultCursor();
 
 }  // namespace plat
