@@ -4,10 +4,12 @@
 // window; lftp lists the same directory from the same server into /dev/null in between (its
 // peak resident size from wait4). Figures are medians and bests of interleaved rounds.
 // Then "Zaznacz wszystkie..." on 100,000 rows alternating files and folders, each round in a fresh
-// process, and once what an accessibility client asking the list for its selected rows waits.
+// process: the first press, a second press over the 50,000 runs it selected, "Odznacz
+// wszystkie..." after that, and once what an accessibility client asking the list for its
+// selected rows waits.
 // With --details: parse, sorted rebuild, select all, the listing viewer and the 2,000,000-line
-// ceiling, in this process.
-// Usage: listing_bench [--rounds N] [--details]
+// ceiling, in this process. With --select-only: the select-all rounds alone (no lftp needed).
+// Usage: listing_bench [--rounds N] [--details | --select-only]
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -274,9 +276,11 @@ double threadCpuMs() {
 }
 
 // One select-all round: the window shows the alternating rows, then "Zaznacz wszystkie..." until
-// the list has taken the selection. With `probe`, an accessibility client's question for the
-// selected rows follows, given at most `probeLimitS` seconds. Prints "ms cpuMs selected [probeMs rows]"
-// (probeMs -1: no table offered, -2: no answer in time).
+// the list has taken the selection, the same press again, and "Odznacz wszystkie...". With
+// `probe`, a press selects the files once more and an accessibility client's question for the
+// selected rows follows, given at most `probeLimitS` seconds. Prints "ms cpuMs selected secondMs
+// secondCpuMs secondSelected deselectMs [probeMs rows]" (probeMs -1: no table offered, -2: no
+// answer in time).
 int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
@@ -299,7 +303,21 @@ int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS
   const size_t selected = form.l3->selectedRows().size();
   std::printf("%.3f %.3f %zu", selectMs, selectCpuMs, selected);
   std::fflush(stdout);
+  double cpu1 = threadCpuMs();
+  t.restart();
+  form.ftp_wszystkieClick();
+  QCoreApplication::processEvents();
+  const double secondMs = ms(t), secondCpuMs = threadCpuMs() - cpu1;
+  const size_t secondSelected = form.l3->selectedRows().size();
+  t.restart();
+  form.ftp_nicClick();
+  QCoreApplication::processEvents();
+  const double deselectMs = ms(t);
+  std::printf(" %.3f %.3f %zu %.3f", secondMs, secondCpuMs, secondSelected, deselectMs);
+  std::fflush(stdout);
   if (probe) {
+    form.ftp_wszystkieClick();
+    QCoreApplication::processEvents();
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form.l3);
     QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
     if (!table) {
@@ -329,6 +347,49 @@ double median(std::vector<double> v) {
 }
 double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// "Zaznacz wszystkie..." on 100,000 alternating rows, each round a fresh process: the first press,
+// the second one, "Odznacz wszystkie..."; the first round also asks the list's accessible table
+// for its selected rows.
+int selectAllRounds(const char* exe, int rounds) {
+  constexpr int kProbeLimitS = 30;
+  std::vector<double> selectMs, selectCpuMs, secondMs, secondCpuMs, deselectMs;
+  size_t selected = 0, secondSelected = 0;
+  double probeMs = -1;
+  long long probeRows = -1;
+  for (int r = 0; r < rounds; ++r) {
+    std::string out;
+    runChild({exe, "--select-round", std::to_string(kLines), r == 0 ? "1" : "0", std::to_string(kProbeLimitS)}, &out);
+    double m = 0, cpu = 0, m2 = 0, cpu2 = 0, off = 0;
+    if (std::sscanf(out.c_str(), "%lf %lf %zu %lf %lf %zu %lf %lf %lld", &m, &cpu, &selected, &m2, &cpu2,
+                    &secondSelected, &off, &probeMs, &probeRows) < 7)
+      return 1;
+    selectMs.push_back(m);
+    selectCpuMs.push_back(cpu);
+    secondMs.push_back(m2);
+    secondCpuMs.push_back(cpu2);
+    deselectMs.push_back(off);
+  }
+  const auto goal = [](double ms) { return ms < 100 ? "met" : "NOT met"; };
+  const double selectMedian = median(selectMs), secondMedian = median(secondMs), deselectMedian = median(deselectMs);
+  std::printf("select all files of %d rows alternating files and folders: %zu selected, median %.1f ms, best %.1f ms "
+              "(processor time median %.1f ms); goal under 100 ms: %s\n",
+              kLines, selected, selectMedian, best(selectMs), median(selectCpuMs), goal(selectMedian));
+  std::printf("  pressed again over those %zu rows: %zu selected, median %.1f ms, best %.1f ms (processor time median "
+              "%.1f ms); goal under 100 ms: %s\n",
+              selected, secondSelected, secondMedian, best(secondMs), median(secondCpuMs), goal(secondMedian));
+  std::printf("  then \"Odznacz wszystkie...\": median %.1f ms, best %.1f ms; goal under 100 ms: %s\n", deselectMedian,
+              best(deselectMs), goal(deselectMedian));
+  if (probeMs >= 0)
+    std::printf("  then an accessibility client asking the list for its selected rows: %lld rows in %.0f ms\n", probeRows,
+                probeMs);
+  else if (probeMs == -2)
+    std::printf("  then an accessibility client asking the list for its selected rows: no answer within %d s\n",
+                kProbeLimitS);
+  else
+    std::printf("  then an accessibility client asking the list for its selected rows: the list offers no table\n");
+  return 0;
+}
+
 int details(int argc, char** argv);
 
 }  // namespace
@@ -337,6 +398,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int rounds = 5;
   bool withDetails = false;
+  bool selectOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--round" && i + 2 < argc) return windowRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
@@ -344,6 +406,7 @@ int main(int argc, char** argv) {
       return selectAllRound(1, argv, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]) != 0, std::atoi(argv[i + 3]));
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     if (a == "--details") withDetails = true;
+    if (a == "--select-only") selectOnly = true;
     if (a == "--serve" && i + 1 < argc) {  // a server alone, for profiling one round
       ServerProcess server(std::atoi(argv[i + 1]));
       std::printf("%d\n", server.port);
@@ -352,6 +415,12 @@ int main(int argc, char** argv) {
     }
   }
   if (withDetails) return details(argc, argv);
+  const std::string self = "/proc/self/exe";
+  char exe[4096];
+  const ssize_t len = ::readlink(self.c_str(), exe, sizeof exe - 1);
+  if (len <= 0) return 1;
+  exe[len] = 0;
+  if (selectOnly) return selectAllRounds(exe, rounds);
   if (::access("/usr/bin/lftp", X_OK) != 0) {
     std::fprintf(stderr, "lftp is missing: run bench/install-peers.sh\n");
     return 1;
@@ -367,11 +436,6 @@ int main(int argc, char** argv) {
   Size sizes[] = {{1000000, "1,000,000", 2000, 250, nullptr, {}, {}, {}, {}},
                   {100000, "100,000", 300, 0, nullptr, {}, {}, {}, {}}};
   for (Size& s : sizes) s.server = std::make_unique<ServerProcess>(s.lines);
-  const std::string self = "/proc/self/exe";
-  char exe[4096];
-  const ssize_t len = ::readlink(self.c_str(), exe, sizeof exe - 1);
-  if (len <= 0) return 1;
-  exe[len] = 0;
   for (int r = 0; r < rounds; ++r) {
     for (Size& s : sizes) {
       ::sync();
@@ -391,21 +455,6 @@ int main(int argc, char** argv) {
       s.lftpMb.push_back(peer.mb);
     }
   }
-  // "Zaznacz wszystkie..." on 100,000 alternating rows, each round a fresh process; the first one
-  // also asks the list's accessible table for its selected rows.
-  constexpr int kProbeLimitS = 30;
-  std::vector<double> selectMs, selectCpuMs;
-  size_t selected = 0;
-  double probeMs = -1;
-  long long probeRows = -1;
-  for (int r = 0; r < rounds; ++r) {
-    std::string out;
-    runChild({exe, "--select-round", std::to_string(kLines), r == 0 ? "1" : "0", std::to_string(kProbeLimitS)}, &out);
-    double m = 0, cpu = 0;
-    if (std::sscanf(out.c_str(), "%lf %lf %zu %lf %lld", &m, &cpu, &selected, &probeMs, &probeRows) < 3) return 1;
-    selectMs.push_back(m);
-    selectCpuMs.push_back(cpu);
-  }
   std::printf("%d rounds, interleaved; Orbeline: connect and list until shown in l3 and ListBox1, memory is the peak "
               "above the empty window; lftp: ls into /dev/null, memory is its whole peak\n",
               rounds);
@@ -423,19 +472,7 @@ int main(int argc, char** argv) {
                                    .c_str()
                              : "none");
   }
-  const double selectMedian = median(selectMs);
-  std::printf("select all files of %d rows alternating files and folders: %zu selected, median %.1f ms, best %.1f ms "
-              "(processor time median %.1f ms); goal under 100 ms: %s\n",
-              kLines, selected, selectMedian, best(selectMs), median(selectCpuMs), selectMedian < 100 ? "met" : "NOT met");
-  if (probeMs >= 0)
-    std::printf("  then an accessibility client asking the list for its selected rows: %lld rows in %.0f ms\n", probeRows,
-                probeMs);
-  else if (probeMs == -2)
-    std::printf("  then an accessibility client asking the list for its selected rows: no answer within %d s\n",
-                kProbeLimitS);
-  else
-    std::printf("  then an accessibility client asking the list for its selected rows: the list offers no table\n");
-  return 0;
+  return selectAllRounds(exe, rounds);
 }
 
 namespace {

@@ -66,6 +66,7 @@ void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
 int execModal(QDialog* dialog) {
   if (!dialog) return QDialog::Rejected;
   const int result = modalHook() ? modalHook()(dialog) : dialog->exec();
-  if (Form1 && Form1->isVisible() && !plat::terminated()) Form1->FormActivate();
+  if (Form1 && Form1->isVisible() && !plat::terminated())
+    Form1->activateAfter(dialog->property(kKeepsMainHeader).toBool());
   return result;
 }

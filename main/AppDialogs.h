@@ -30,6 +30,9 @@ extern TForm18* Form18;
 // Shows a dialog modally and returns its result. When the main window is visible, its
 // activation handler runs after the dialog has closed, unless the program is ending.
 int execModal(QDialog* dialog);
+// A dialog whose close puts the main window's header edits back marks itself with this
+// (true): the activation after it leaves those edits alone.
+inline constexpr char kKeepsMainHeader[] = "keepsMainHeader";
 // Tests replace the modal loop: the hook gets the dialog and returns its result.
 using ModalHook = std::function<int(QDialog*)>;
 void setModalHook(ModalHook hook);  // an empty hook restores the real loop

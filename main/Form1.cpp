@@ -718,12 +718,20 @@ void TForm1::openStartCategory(int c) {
 }
 
 void TForm1::FormActivate() {
-  UserID->clear();
-  Password2->clear();
-  FTpServer->clear();
+  if (!keep_header_) {
+    UserID->clear();
+    Password2->clear();
+    FTpServer->clear();
+  }
   Statusy();
   QCoreApplication::processEvents();
   rozmiary_odczyt();
+}
+
+void TForm1::activateAfter(bool keepHeader) {
+  keep_header_ = keepHeader;
+  FormActivate();
+  keep_header_ = false;
 }
 
 void TForm1::showEvent(QShowEvent* e) {

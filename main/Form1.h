@@ -199,6 +199,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   // ---- Shell
   void FormCreate();
   void FormActivate();
+  // The activation after a modal dialog; `keepHeader`: the dialog has put the header edits
+  // back, and they are not emptied this time.
+  void activateAfter(bool keepHeader);
   void FormShow();
   // The close query: CanClose false refuses the close.
   void FormCloseQuery(bool& CanClose);
@@ -317,6 +320,7 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   std::vector<int> filter_rows_;  // rows of the matches, beside filter_matches
   std::string current_remote_dir_;
   bool remote_sorted_ = false;
+  bool keep_header_ = false;  // the running activation leaves the header edits alone
 
  public:
   // ---- Local panel

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include "AppDialogs.h"
 #include "DialogHelpers.h"
 #include "FileTypes.h"
 #include "Form1.h"
@@ -101,6 +102,7 @@ TForm12::TForm12(QWidget* owner)
   connect(Button1, &QPushButton::clicked, this, &TForm12::Button1Click);
 
   plat::dragFromAnywhere(this);
+  setProperty(kKeepsMainHeader, true);
   Form12 = this;
 }
 
@@ -160,10 +162,15 @@ void TForm12::FormActivate() {
 void TForm12::Button1Click() {
   QDialog::reject();
   if (!Form1) return;
-  Form1->FTpServer->setText(Form1->kopia_ftp->text());
-  Form1->Password2->setText(Form1->kopia_haslo->text());
-  Form1->UserID->setText(Form1->kopia_ures->text());
-  Form1->CurrentDirEdit->setText(Form1->kopia_dir->text());
+  // What the header shows stays (a typed password, the directory before any server was chosen);
+  // an edit that an earlier activation emptied gets its copy back.
+  const auto restore = [](QLineEdit* edit, const QLineEdit* copy) {
+    if (edit->text().isEmpty()) edit->setText(copy->text());
+  };
+  restore(Form1->FTpServer, Form1->kopia_ftp);
+  restore(Form1->Password2, Form1->kopia_haslo);
+  restore(Form1->UserID, Form1->kopia_ures);
+  restore(Form1->CurrentDirEdit, Form1->kopia_dir);
 }
 
 void TForm12::FormKeyDown(QKeyEvent* e) {

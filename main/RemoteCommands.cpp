@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 #include "App.h"
 #include "AppDialogs.h"
@@ -318,28 +320,41 @@ void TForm1::ftp_wszystkieClick() {
     notConnectedBox(this, orb::NotConnected::From);
     return;
   }
-  // One selection of the runs of file rows, each run one range over whole rows, applied in one
-  // call: the list and its counters follow once. Asking the selection model to widen the ranges
-  // to rows would merge each into the others, which grows with the square of the runs.
+  // The rows to stand selected: those selected now and every file row. The union is made here,
+  // row by row, and the list is given it anew: asking the selection model to add runs to a
+  // standing selection would merge each run into every standing range, which grows with the
+  // product of their numbers (a second press on alternating rows: 50,000 by 50,000).
+  QItemSelectionModel* selection = l3->selectionModel();
   QAbstractItemModel* model = l3->model();
   const int lastColumn = model->columnCount() - 1;
-  QItemSelection runs;
   const int n = l3->topLevelItemCount();
+  std::vector<char> chosen(size_t(n), 0);
+  for (const QItemSelectionRange& r : selection->selection()) {
+    if (r.parent().isValid()) continue;
+    for (int i = std::max(r.top(), 0); i <= r.bottom() && i < n; ++i) chosen[size_t(i)] = 1;
+  }
+  bool adds = false;
+  for (int i = 0; i < n; ++i) {
+    const orb::ListingRow* row = remoteRow(i);
+    if (chosen[size_t(i)] || !row || row->entry.isDirectory || !namesEntry(row->name())) continue;
+    chosen[size_t(i)] = 1;
+    adds = true;
+  }
+  if (!adds) return;  // every file row stands selected already
+  // One range over whole rows per run of chosen rows, applied in one call onto an empty selection.
+  QItemSelection runs;
   runs.reserve(n / 2 + 1);
   int start = -1;
   for (int i = 0; i <= n; ++i) {
-    bool file = false;
-    if (i < n) {
-      const orb::ListingRow* row = remoteRow(i);
-      file = row && !row->entry.isDirectory && namesEntry(row->name());
-    }
-    if (file && start < 0) start = i;
-    if (!file && start >= 0) {
+    const bool on = i < n && chosen[size_t(i)];
+    if (on && start < 0) start = i;
+    if (!on && start >= 0) {
       runs.append(QItemSelectionRange(model->index(start, 0), model->index(i - 1, lastColumn)));
       start = -1;
     }
   }
-  if (!runs.isEmpty()) l3->selectionModel()->select(runs, QItemSelectionModel::Select);
+  if (selection->hasSelection()) selection->clearSelection();
+  selection->select(runs, QItemSelectionModel::Select);
 }
 
 // ---- Rename

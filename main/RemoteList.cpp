@@ -66,6 +66,9 @@ void TForm1::bindRemoteList() {
     filter_rows_.clear();
     current_item = -1;
   });
+  // Every rebuild or emptying of l3 renews the counters, whoever did it: listings are shown
+  // with l3's signals blocked, and most leave the selection as it was.
+  connect(l3->remoteModel(), &QAbstractItemModel::modelReset, this, &TForm1::Statusy);
   for (const char* name : {"otworz_katalog", "MenuItem6"})
     if (QAction* a = menuItem(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, &TForm1::l3DblClick);
   for (const char* name : {"Odwie1", "MenuItem23"})

@@ -26,6 +26,8 @@ QByteArray downloadDirectorySpec(const QByteArray& localFolder, const QByteArray
 void splitDirectorySpec(const QByteArray& spec, QByteArray* localFolder, QByteArray* remoteDirectory) {
   const qsizetype star = spec.indexOf('*');
   *localFolder = star < 0 ? QByteArray() : spec.left(star);
+  // The local part names a folder: the files go inside it, also when its final "/" is missing.
+  if (!localFolder->isEmpty() && !localFolder->endsWith('/')) *localFolder += '/';
   *remoteDirectory = star < 0 ? spec : spec.mid(star + 1);
 }
 

@@ -4,7 +4,8 @@
 //   1 mode: "1" upload, "0" download
 //   2 host, 3 password (protected form), 4 user
 //   5 upload: the remote directory; download: the local folder ending in "/", "*", then the
-//     remote directory (split at the first "*")
+//     remote directory (split at the first "*"; a local folder without its final "/" is read
+//     with it)
 //   6 port, 7 passive: "1" or "0"
 //   8 and on: one entry a line; upload: local paths; download: names as the server sent them
 // Values are carried as the bytes they were found as (server bytes, file-system bytes): nothing
@@ -52,7 +53,8 @@ struct DecodedHandoff {
 // error's text in *error, when line 1 is no decimal number.
 std::optional<DecodedHandoff> decodeHandoff(const QList<QByteArray>& lines, QString* error = nullptr);
 
-// Line 5 of a download, and its split at the first "*" (no "*": all of it is the remote directory).
+// Line 5 of a download, and its split at the first "*" (no "*": all of it is the remote directory;
+// a local folder that does not end in "/" gets it).
 QByteArray downloadDirectorySpec(const QByteArray& localFolder, const QByteArray& remoteDirectory);
 void splitDirectorySpec(const QByteArray& spec, QByteArray* localFolder, QByteArray* remoteDirectory);
 
