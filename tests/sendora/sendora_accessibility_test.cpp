@@ -108,6 +108,12 @@ TEST_P(SendoraKeys, TheKeyPressesTheFocusedButton) {
 INSTANTIATE_TEST_SUITE_P(EnterReturnSpace, SendoraKeys,
                          testing::Values(KeyCase{Qt::Key_Return, true}, KeyCase{Qt::Key_Enter, true},
                                          KeyCase{Qt::Key_Space, true}, KeyCase{Qt::Key_Return, false},
-                                         KeyCase{Qt::Key_Enter, false}, KeyCase{Qt::Key_Space, false}));
+                                         KeyCase{Qt::Key_Enter, false}, KeyCase{Qt::Key_Space, false}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           const char* key = info.param.key == Qt::Key_Return  ? "Return"
+                                             : info.param.key == Qt::Key_Enter ? "Enter"
+                                                                               : "Space";
+                           return std::string(key) + (info.param.download ? "OnDownload" : "OnCancel");
+                         });
 
 }  // namespace
