@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "AccessibleNames.h"
 #include "App.h"
+#include "FocusFrame.h"
 #include "Named.h"
 #include "Shell.h"
 #include "WindowDrag.h"
@@ -190,6 +192,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
   static const bool readAsWindow = (QAccessible::installFactory(windowAccessible), true);
   (void)readAsWindow;
   plat::setAccessibleNames(this, kNames, false);
+  // The links take the focus by Tab, show it, and answer Enter and Space as a click.
+  for (QLabel* l : {Label6, Label7, Label14}) {
+    l->setFocusPolicy(Qt::StrongFocus);
+    plat::showFocusFrame(l);
+  }
+  plat::showFocusFrame(Zamknij);
+  setTabOrder(Label6, Label7);
+  setTabOrder(Label7, Label14);
+  setTabOrder(Label14, Zamknij);
 
   for (QObject* o : std::initializer_list<QObject*>{Panel3, Panel1, GroupBox1, Label6, Label7, Label14})
     o->installEventFilter(this);
@@ -266,6 +277,18 @@ void TForm1::Zamknij1Click() { plat::terminate(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type type = e->type();
+  if (type == QEvent::KeyPress && (watched == Label6 || watched == Label7 || watched == Label14)) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      if (watched == Label6) {
+        Label6Click();
+      } else {
+        highlight(static_cast<QLabel*>(watched));
+        Label7Click();
+      }
+      return true;
+    }
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseButtonDblClick)
     return QWidget::eventFilter(watched, e);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "Dialogs.h"
 #include "Listing.h"
@@ -50,6 +51,9 @@ const plat::MessageText kMessages[] = {
     {"doneNone", "Wykonano w: 0%", "Down in: 0%"},
     {"wait", "Czekaj...", "Wait..."},
 };
+
+// What a screen reader calls the bar, which shows no text of its own.
+const plat::AccessibleText kNames[] = {{"pas", "Postęp zmiany nazw", "Progress of renaming"}};
 
 QString formText(const char* name) { return plat::messageText(kMessages, name, !english()); }
 
@@ -125,6 +129,7 @@ void TForm15::FormActivate() {
   r_male->setText(formText("lower"));
   r_duze->setText(formText("upper"));
   procent->setText(formText("doneNone"));
+  plat::setAccessibleNames(this, kNames, english());
 }
 
 void TForm15::showStep(int index, int count) {

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AppDialogs.h"
 #include "Boxes.h"
@@ -60,6 +61,12 @@ const plat::MessageText kMessages[] = {
     {"nothingChosen", "Nie zaznaczono na liście żadnej kategorii lub wybrano główny dysk jako miejsce docelowe",
      "No selected anymore category on the list or select header disk as destination palace"},
     {"importFolderMissing", "Wybierz katalog skąd mam pobrać pliki", "Select a directory from dowland files"},
+};
+
+// What a screen reader calls the controls that show no caption of their own.
+const plat::AccessibleText kNames[] = {
+    {"lista", "Kategorie serwerów", "Server categories"},
+    {"import_edit", "Wybrany katalog", "Selected directory"},
 };
 
 QString message(const char* name) { return plat::messageText(kMessages, name); }
@@ -189,6 +196,7 @@ void TForm17::FormActivate() {
   katalogi->setText(message("showFolders"));
   go->setText(message("doIt"));
   Anuluj->setText(message("cancel"));
+  plat::setAccessibleNames(this, kNames, !plat::polishMessages());
 }
 
 void TForm17::showEvent(QShowEvent* e) {

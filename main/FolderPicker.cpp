@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AppDialogs.h"
 #include "Colors.h"
@@ -49,6 +50,12 @@ const plat::MessageText kMessages[] = {
     {"deleteFolder", "Usuń zaznaczony katalog", "Remove selected directory"},
     {"refresh", "Odśwież", "Refresh"},
     {"findFolder", "Szukaj katalogu...", "Find directory..."},
+};
+
+// What a screen reader calls the controls that show no caption of their own.
+const plat::AccessibleText kNames[] = {
+    {"dysk", "Dysk", "Drive"},
+    {"katalog", "Katalogi", "Directories"},
 };
 
 QString message(const char* name) { return plat::messageText(kMessages, name); }
@@ -180,6 +187,7 @@ void TFormy::setTexts() {
   usun->setText(message("deleteFolder"));
   odswiez->setText(message("refresh"));
   szukaj->setText(message("findFolder"));
+  plat::setAccessibleNames(this, kNames, !plat::polishMessages());
 }
 
 void TFormy::showEvent(QShowEvent* e) {

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "AccessibleNames.h"
 #include "AppDialogs.h"
 #include "CommonDialogs.h"
 #include "Dialogs.h"
@@ -17,6 +18,8 @@ TForm16* Form16 = nullptr;
 namespace {
 
 QString currentHost() { return Form1 ? Form1->sessionHost() : QString(); }
+
+const plat::AccessibleText kNames[] = {{"memo1", "Szczegóły katalogów i plików", "Details of directories and files"}};
 
 }  // namespace
 
@@ -49,7 +52,11 @@ void TForm16::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) FormActivate();
 }
 
-void TForm16::FormActivate() { setEditTexts(plat::polishMessages()); }
+void TForm16::FormActivate() {
+  const bool polish = plat::polishMessages();
+  setEditTexts(polish);
+  plat::setAccessibleNames(this, kNames, !polish);
+}
 
 void TForm16::zapiszClick() { saveAs(QStringLiteral("katalogi")); }
 

@@ -72,6 +72,9 @@ Tfrm_siec::Tfrm_siec(QWidget* owner)
   buttons->addWidget(OK);
   buttons->addWidget(Anuluj);
   column->addLayout(buttons);
+  // The tree and the edit are read under the labels above them.
+  cmb_siec->setAccessibleName(Label2->text());
+  Edit1->setAccessibleName(Label1->text());
 
   // The tree reads the mount table only; a share's folders are read when its node opens.
   QTreeWidgetItem* root = folderNode(QStringLiteral("Sieć"), QStringLiteral("Sieć"), QString());

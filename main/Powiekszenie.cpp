@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "AccessibleNames.h"
 #include "CommonDialogs.h"
 #include "WidgetBuilders.h"
 #include "Dialogs.h"
@@ -26,6 +27,8 @@ const plat::MessageText kMessages[] = {
 };
 
 QString message(const char* name, bool polish) { return plat::messageText(kMessages, name, polish); }
+
+const plat::AccessibleText kNames[] = {{"edytor", "Lista logów", "Logs list"}};
 
 }  // namespace
 
@@ -71,6 +74,7 @@ void TPowiekszenie::FormActivate() {
   const LogViewerContext c = ctx();
   const bool pl = c.language == 1;
   setEditTexts(pl);
+  plat::setAccessibleNames(this, kNames, !pl);
   setWindowTitle(message("windowTitle", pl));
   QTextCursor block(edytor->document());
   block.beginEditBlock();

@@ -110,7 +110,8 @@ TForm13::TForm13(QWidget* owner)
   syg = named(new QCheckBox(QStringLiteral("Sygnalizuj dźwiękiem..."), GroupBox1), "syg");
   Button1 = named(new QPushButton(QStringLiteral("W tle"), GroupBox1), "Button1");
   anuluj = named(new QPushButton(QStringLiteral("Przerwij"), GroupBox1), "anuluj");
-  for (QPushButton* b : {Button1, anuluj}) b->setAutoDefault(false);
+  // Enter presses the button that has the focus, as Space does.
+  for (QPushButton* b : {Button1, anuluj}) b->setAutoDefault(true);
   auto* options = new QGridLayout(GroupBox1);
   options->addWidget(roz, 0, 0);
   options->addWidget(wyl, 1, 0);

@@ -1,6 +1,7 @@
 #include "QueueEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,7 +16,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "AccessibleNames.h"
 #include "Controls.h"
+#include "FocusFrame.h"
 #include "Form1.h"
 #include "LogList.h"
 #include "Messages.h"
@@ -37,6 +40,12 @@ const plat::MessageText kMessages[] = {
     {"menu_usun_jeden", "Usuń zaznaczony plik", "Remove selected file"},
     {"menu_usun_wszystkie", "Usuń wszystkie pliki", "Remove All files"},
     {"Zamknij1", "Zamknij okno", "Close Window"},
+};
+
+// What a screen reader calls the lists, which show no caption of their own.
+const plat::AccessibleText kNames[] = {
+    {"ListBox1", "Zabuforowane pliki", "Buffered files"},
+    {"ListBox2", "Rozmiary plików", "Files sizes"},
 };
 
 using plat::named;
@@ -75,7 +84,10 @@ TForm21::TForm21(QWidget* owner) : QDockWidget(owner) {
   zamknij->setFont(bold);
   Button1 = named(new QPushButton(body), "Button1");
   Button1->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{usun_jeden, usun_wszystkie, zamknij}) buttons->addWidget(w);
+  for (TToolButton* b : {usun_jeden, usun_wszystkie, zamknij}) {
+    buttons->addWidget(b);
+    plat::showFocusFrame(b);
+  }
   buttons->addStretch(1);
   column->addLayout(buttons);
 
@@ -195,6 +207,7 @@ void TForm21::FormActivate() {
   menu_usun_jeden->setText(text("menu_usun_jeden"));
   menu_usun_wszystkie->setText(text("menu_usun_wszystkie"));
   Zamknij1->setText(text("Zamknij1"));
+  plat::setAccessibleNames(this, kNames, !pl);
   showCounters();
 }
 
@@ -266,9 +279,31 @@ void TForm21::showEvent(QShowEvent* e) {
   focusedSinceShow_ = false;
   FormShow();
   FormActivate();
+  takeFocus();
 }
 
 void TForm21::closeEvent(QCloseEvent* e) {
   FormClose();
+  giveFocusBack();
   QDockWidget::closeEvent(e);
+}
+
+void TForm21::takeFocus() {
+  QWidget* before = QApplication::focusWidget();
+  if (before && before != this && !isAncestorOf(before)) focusBefore_ = before;
+  if (isFloating()) {
+    raise();
+    activateWindow();
+  }
+  ListBox1->setFocus();
+}
+
+void TForm21::giveFocusBack() {
+  QWidget* now = QApplication::focusWidget();
+  const bool holds = (now && isAncestorOf(now)) || (isFloating() && isActiveWindow());
+  QWidget* back = focusBefore_ ? focusBefore_.data() : static_cast<QWidget*>(Form1);
+  focusBefore_ = nullptr;
+  if (!holds || !back || !back->isVisible()) return;
+  back->window()->activateWindow();
+  back->setFocus();
 }

@@ -70,8 +70,12 @@ class TForm21 : public QDockWidget {
   // The row selected in either list, -1 when none.
   int selectedRow() const;
   void selectInOther(QListWidget* from, QListWidget* to);
+  // A keyboard user reaches the lists at once; the focus goes back where it was on closing.
+  void takeFocus();
+  void giveFocusBack();
 
   std::int64_t BufferTotalKB = 0;
   bool focusedSinceShow_ = false;
+  QPointer<QWidget> focusBefore_;
 };
 extern TForm21* Form21;

@@ -13,6 +13,7 @@
 #include "Colors.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "FocusFrame.h"
 #include "Form1.h"
 #include "Messages.h"
 
@@ -85,6 +86,11 @@ TForm20::TForm20(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
   grid->addLayout(bottom, 6, 0, 1, 2);
   grid->setColumnStretch(1, 1);
 
+  plat::showFocusFrame(zatrzymaj);
+  // The frameless notice is read under its headline.
+  setAccessibleName(Label2->text());
+  Image1->setAccessibleName(QStringLiteral("Ponowne łączenie"));
+
   connect(zatrzymaj, &QToolButton::clicked, this, &TForm20::zatrzymajClick);
   Form20 = this;
 }
@@ -102,6 +108,8 @@ void TForm20::FormActivate() {
   Label8->setText(QStringLiteral("Not dowland file end:"));
   Label10->setText(QStringLiteral("Try connect. Please Wait..."));
   zatrzymaj->setText(QStringLiteral(" Stop connect"));
+  setAccessibleName(Label2->text());
+  Image1->setAccessibleName(QStringLiteral("Reconnecting"));
 }
 
 void TForm20::zatrzymajClick() {

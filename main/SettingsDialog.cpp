@@ -290,6 +290,7 @@ TUstawienia::TUstawienia(QWidget* owner)
   // Enter goes to Apply alone, never to the button that has the focus (the folder chooser, say).
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   Zastosuj->setDefault(true);
+  plat::showFocusFrame(Zastosuj);  // drawn as the default, it looks the same with the focus and without
   buttons->addStretch(1);
   buttons->addWidget(Zastosuj);
   buttons->addWidget(Anuluj);

@@ -10,10 +10,12 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "App.h"
 #include "Colors.h"
 #include "Controls.h"
 #include "DialogHelpers.h"
+#include "FocusFrame.h"
 #include "Form1.h"
 #include "ServerDirectory.h"
 
@@ -29,6 +31,12 @@ const plat::MessageText kMessages[] = {
     {"closeProgram", "Zamknij program", "Close program"},
     {"selectCategoryStatus", "Wybierz kategorię...", "Select category..."},
     {"selectedCategory", "Wybrano kategorię: ", "Selected category: "},
+};
+
+// What a screen reader calls the list and the description, which show no caption of their own.
+const plat::AccessibleText kNames[] = {
+    {"lista", "Kategorie serwerów", "Server categories"},
+    {"Memo1", "Opis kategorii", "Category description"},
 };
 
 QString caption(const char* name) { return dlg::caption(kMessages, name); }
@@ -75,6 +83,7 @@ TF_kreator::TF_kreator(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Customi
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 + 14);
+  plat::showFocusFrame(Memo1);  // read-only, it shows no cursor
   ok = dlg::named(new QPushButton(this), "ok");
   ok->setEnabled(false);
   Anuluj = dlg::named(new QPushButton(this), "Anuluj");
@@ -117,6 +126,7 @@ void TF_kreator::setCaptions(bool english) {
   ok->setText(caption("load"));
   Anuluj->setText(caption("closeProgram"));
   status->setPanelText(0, caption("selectCategoryStatus"));
+  plat::setAccessibleNames(this, kNames, english);
 }
 
 void TF_kreator::showEvent(QShowEvent* e) {

@@ -78,6 +78,7 @@ TForm14::TForm14(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWind
   OK->setText(QStringLiteral("OK"));
   Anuluj->setText(QStringLiteral("Anuluj"));
   pomoc->setText(QStringLiteral("Pomoc"));
+  haslo->setAccessibleName(Label3->text());
   Form14 = this;
 }
 
@@ -107,6 +108,7 @@ void TForm14::FormActivate() {
     Anuluj->setText(QStringLiteral("Cancel"));
     pomoc->setText(QStringLiteral("Help"));
   }
+  haslo->setAccessibleName(Label3->text());
   forgetStored();
   leaving_ = false;
   const QString path = plat::findFileNoCase(plat::programFolder(), QString::fromLatin1(orb::kPasswordFileName));

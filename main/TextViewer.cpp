@@ -7,7 +7,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "CommonDialogs.h"
+#include "FocusFrame.h"
 #include "Messages.h"
 #include "WidgetBuilders.h"
 #include "RtfWriter.h"
@@ -32,8 +34,15 @@ TextViewer::TextViewer(QWidget* parent, const char* editorName, bool separated) 
   separator();
   zamknij = orb::toolBarButton(bar, "zamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
   layout->addWidget(bar);
+  // Reached by Tab, never by a click, and marked while they hold the focus.
+  for (QToolButton* b : {zapisz, drukuj, czcionka, czysc, zamknij}) {
+    b->setFocusPolicy(Qt::TabFocus);
+    plat::showFocusFrame(b);
+  }
 
   editor_ = orb::viewerEditor(this, editorName);
+  // Tab goes on to the toolbar instead of into the text.
+  editor_->setTabChangesFocus(true);
   layout->addWidget(editor_, 1);
 
   menu = orb::editPopup(this, editor_, Kopiuj1, Wklej1, Wytnij1, Zaznaczwszystko1);
@@ -58,11 +67,14 @@ const plat::MessageText kEditTexts[] = {
     {"Zaznaczwszystko1", "Zaznacz wszystko", "Select All"},
 };
 
+const plat::AccessibleText kNames[] = {{"ToolBar1", "Pasek narzędzi", "Tool bar"}};
+
 }  // namespace
 
 void TextViewer::setEditTexts(bool polish) {
   for (QAction* a : {Kopiuj1, Wytnij1, Wklej1, Zaznaczwszystko1})
     a->setText(plat::messageText(kEditTexts, a->objectName().toLatin1().constData(), polish));
+  plat::setAccessibleNames(this, kNames, !polish);
 }
 
 void TextViewer::saveAs(const QString& defaultName) {

@@ -31,7 +31,7 @@ class TextViewer : public QDialog {
   TextViewer(QWidget* parent, const char* editorName, bool separated);
 
   QTextEdit* editor() const { return editor_; }
-  // The popup's items in Polish or English.
+  // The popup's items and the toolbar's accessible name in Polish or English.
   void setEditTexts(bool polish);
   // Asks for a file name (`defaultName` proposed) and saves the content there, ".txt" appended.
   void saveAs(const QString& defaultName);

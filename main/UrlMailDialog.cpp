@@ -72,6 +72,9 @@ TForm8::TForm8(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
   Label3 = dlg::named(new QLabel(this), "Label3");
   Memo1 = dlg::named(new QPlainTextEdit(this), "Memo1");
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Tab leaves the body; Ctrl+Tab types a tab character into it.
+  Memo1->setTabChangesFocus(true);
+  Memo1->installEventFilter(this);
   ok = dlg::named(new QPushButton(QStringLiteral("OK"), this), "ok");
   Zamknij = dlg::named(new QPushButton(this), "Zamknij");
   Lista = dlg::named(new QPushButton(this), "Lista");
@@ -94,6 +97,7 @@ TForm8::TForm8(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
 
   r_www->setChecked(true);
   cmb_adres->hide();
+  showMailPart(false);
   setFixedSize(kWidth, kWebHeight);
   connect(r_www, &QRadioButton::toggled, this, [this](bool on) {
     if (on) r_wwwClick();
@@ -112,6 +116,7 @@ TForm8::TForm8(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindow
   Label3->setText(QStringLiteral("Treść listu"));
   Zamknij->setText(QStringLiteral("Zamknij"));
   Lista->setText(QStringLiteral("Lista adresów"));
+  setNames();
   Form8 = this;
   readRecipients();
 }
@@ -155,12 +160,28 @@ void TForm8::FormActivate() {
   Label2->setText(caption("subject"));
   Label3->setText(caption("body"));
   Lista->setText(caption("addressList"));
+  setNames();
   dlg::applySettingsColours({edit_www, cmb_adres, subject, Memo1});
+}
+
+// Each edit is read under the caption of the choice it belongs to, the subject and the body under
+// their labels.
+void TForm8::setNames() {
+  edit_www->setAccessibleName(r_www->text());
+  cmb_adres->setAccessibleName(r_mail->text());
+  subject->setAccessibleName(Label2->text());
+  Memo1->setAccessibleName(Label3->text());
+}
+
+// The mail part lies below the web height: out of view it is hidden too, so that it takes no focus.
+void TForm8::showMailPart(bool on) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Label2, subject, Label3, Memo1}) w->setVisible(on);
 }
 
 void TForm8::r_wwwClick() {
   setHeading();
   setFixedSize(kWidth, kWebHeight);
+  showMailPart(false);
   cmb_adres->hide();
   edit_www->show();
   edit_www->setText(kHttp);
@@ -172,6 +193,7 @@ void TForm8::r_mailClick() {
   edit_www->clear();
   setFixedSize(kWidth, kMailHeight);
   cmb_adres->show();
+  showMailPart(true);
   edit_www->hide();
 }
 
@@ -266,6 +288,13 @@ bool TForm8::eventFilter(QObject* watched, QEvent* e) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       okClick();
+      return true;
+    }
+  }
+  if (watched == Memo1 && e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+      Memo1->insertPlainText(QStringLiteral("\t"));
       return true;
     }
   }

@@ -71,6 +71,8 @@ class TForm8 : public QDialog {
 
  private:
   void setHeading();
+  void setNames();
+  void showMailPart(bool on);
 };
 extern TForm8* Form8;
 

@@ -1,5 +1,6 @@
 #include "FocusFrame.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QWidget>
+#include <algorithm>
 
 namespace plat {
 namespace {
@@ -15,11 +17,28 @@ class FocusFramePainter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
+    // A scroll area repaints only its viewport when the focus comes or goes.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+      w->update();
+      return false;
+    }
+    if (e->type() != QEvent::Paint) return false;
     // The control paints itself first; the mark goes over it.
     static_cast<QObject*>(w)->event(e);
-    if (w->hasFocus()) {
+    if (w->hasFocus() && qobject_cast<QAbstractScrollArea*>(w)) {
+      // The viewport covers the face: the mark is the frame, in the highlight colour.
+      const int width = std::max(1, static_cast<QFrame*>(w)->frameWidth());
+      QPainter p(w);
+      p.setPen(Qt::NoPen);
+      p.setBrush(w->palette().color(QPalette::Highlight));
+      const QRect r = w->rect();
+      p.drawRect(QRect(r.left(), r.top(), r.width(), width));
+      p.drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+      p.drawRect(QRect(r.left(), r.top(), width, r.height()));
+      p.drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+    } else if (w->hasFocus()) {
       QPainter p(w);
       QStyleOptionFocusRect option;
       option.initFrom(w);

@@ -1,5 +1,7 @@
 #include "SendoraForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,6 +50,12 @@ void plainMessage(QWidget* owner, const QString& text) {
 
 using plat::named;
 
+// The window is read as a frame under its title, not as an anonymous filler.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object) {
+  if (auto* form = qobject_cast<TForm1*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+  return nullptr;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -66,6 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   QPalette gauge = pasek->palette();
   gauge.setColor(QPalette::Highlight, QColor(0, 0, 128));
   pasek->setPalette(gauge);
+  pasek->setAccessibleName(QStringLiteral("Postęp bieżącego pliku"));
   licznik = named(new QLabel(QStringLiteral("Wysłano plików: 0 z 0"), this), "licznik");
   komunikat2 = named(new QLabel(QStringLiteral("Transfer: 0,00 KB"), this), "komunikat2");
   lbl_ilosc = named(new QLabel(QStringLiteral("Dotychczas skopiowano: 0,00 KB"), this), "lbl_ilosc");
@@ -78,6 +87,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Button3 = named(new QPushButton(QStringLiteral("Anuluj"), this), "Button3");
   Button1 = named(new QPushButton(QStringLiteral("Polącz"), this), "Button1");
   Button1->hide();
+  // Enter presses the button that has the focus, as Space does.
+  for (QPushButton* b : {Button2, Button3}) b->setAutoDefault(true);
   server = named(new QLineEdit(this), "server");
   haslo = named(new plat::SecretLineEdit(this), "haslo");
   haslo->setEchoMode(QLineEdit::Password);
@@ -105,6 +116,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(Button2);
   buttons->addWidget(Button3);
   column->addLayout(buttons);
+  static const bool readAsWindow = (QAccessible::installFactory(windowAccessible), true);
+  (void)readAsWindow;
   komunikat->setMinimumWidth(360);
   setFixedSize(400, sizeHint().height());
   if (QScreen* screen = QGuiApplication::primaryScreen())
