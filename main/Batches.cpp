@@ -172,6 +172,8 @@ void TForm1::w_plikClick() {
   };
   report.ended = [this](std::size_t, bool) { pumpBatchEvents(); };
   orb::TransferEngine engine(*FTP, report);
+  // "Przerwij" ends the batch as a failed send, whatever the server answered.
+  AbortWatch abortWatch(engine);
   const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
   if (out.ended) return;
   if (!out.failed.empty()) {
@@ -416,6 +418,7 @@ void TForm1::Button2Click() {
       Form13->licznik->setText(plat::messageText(kMessages, "sendingFile") + plat::nameCaption(files[k].name));
   };
   orb::TransferEngine engine(*FTP, report);
+  AbortWatch abortWatch(engine);
   const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
   if (out.ended) return;
   if (!out.failed.empty()) {

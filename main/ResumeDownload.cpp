@@ -1,6 +1,7 @@
 // The re-download of a broken file: when the main window is shown and the resumption record
 // exists, the program reconnects with the recorded session and fetches the file again whole.
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,18 +213,21 @@ void TForm1::S_bufor2() {
   plan.abort = orb::AbortRule::FailsFile;
   const orb::BatchOutcome out = engine.download({{entry.name, /*enterDirectory=*/true}}, plan);
   if (out.ended) return;
-  const bool fetched = out.failed.empty();
+  const bool fetched = out.complete(1);
   const bool alive = batchSessionAlive(serial, ftp);
   processMessages();
   if (plat::terminated()) return;
   restoreRemoteCommands();
   if (!showFetchEnd()) return;
-  // The close step deletes the record unless "Przerwij" was pressed in this run.
+  // The close step deletes the record unless "Przerwij" was pressed in this run; a file that
+  // arrived whole all the same needs it no more.
   if (windowOpen) progressBatchClose();
+  if (fetched) QFile::remove(recordPath());
   batch_active_ = false;
   const QString action = spr2->text().trimmed();
+  // After "Przerwij" its own box has told what happened.
   reportNotDownloaded(fetched ? QStringList() : QStringList{shown},
-                      alive && (action == QLatin1String("2") || action == QLatin1String("3")));
+                      out.userAborted || (alive && (action == QLatin1String("2") || action == QLatin1String("3"))));
   if (plat::terminated()) return;
   if (alive) afterTransferStep(BatchKind::QueueOrResume);
   spr2->setText(QStringLiteral("0"));

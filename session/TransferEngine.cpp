@@ -44,7 +44,6 @@ BatchOutcome TransferEngine::download(const std::vector<DownloadEntry>& entries,
   std::size_t k = 0;
   for (; k < n; ++k) {
     if (!report_.goOn() || (plan.abort == AbortRule::StopsBatch && abortPending_)) break;
-    if (plan.abort == AbortRule::FailsFile) abortPending_ = false;
     report_.fileBegins(k, n);
     const Step step = downloadOne(entries[k], k, plan);
     if (step == Step::Ended) {
@@ -102,11 +101,9 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
     if (!downloadTarget(target)) return Step::Failed;
     retrieving = true;
     ftp_.DownloadToFile(e.name, bytes(target), true);
-    switch (plan.abort) {
-      case AbortRule::None: fetched = true; break;
-      case AbortRule::StopsBatch: fetched = !ftp_.LastTransferAborted(); break;
-      case AbortRule::FailsFile: fetched = !abortPending_; break;
-    }
+    // A press that came while no data moved (TYPE, SIZE, the final reply of a file received
+    // whole) leaves the retrieve complete: the file arrived.
+    fetched = plan.abort == AbortRule::None || !ftp_.LastTransferAborted();
     if (fetched) report_.fileFetched(k, localName);
   } catch (...) {
   }
@@ -134,7 +131,9 @@ BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, con
     if (!report_.goOn()) break;
     report_.fileBegins(k, n);
     QString failure;
-    const bool ok = uploadOne(entries[k], plan, &failure) == Step::Done;
+    // The whole file may have sat in the socket buffers when "Przerwij" came: the server then
+    // confirms the store (226, or 426 and 226), yet the send was interrupted.
+    bool ok = uploadOne(entries[k], plan, &failure) == Step::Done && !abortPending_;
     if (report_.ending()) {
       out.ended = true;
       break;
@@ -144,6 +143,8 @@ BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, con
       out.ended = true;
       break;
     }
+    // A press while the turn ended reaches this file too.
+    if (abortPending_) ok = false;
     if (!ok) {
       out.failed.push_back(k);
       out.failure = failure;
@@ -159,8 +160,9 @@ BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, con
 }
 
 TransferEngine::Step TransferEngine::uploadOne(const UploadEntry& e, const UploadPlan& plan, QString* failure) {
-  // A session that ended under the batch fails the file like a refused store.
-  if (!report_.sessionAlive()) return Step::Failed;
+  // A session that ended under the batch fails the file like a refused store; after "Przerwij"
+  // nothing more is sent.
+  if (!report_.sessionAlive() || abortPending_) return Step::Failed;
   if (plan.checkName && !sendableName(e.remoteName)) return Step::Failed;
   if (!regularFile(e.localPath)) return Step::Failed;
   try {

@@ -40,7 +40,8 @@ class TransferReport {
   // A file failed (the batch goes on unless it stops at the first failure). A download reports
   // it before the end of the file's turn, an upload after it.
   virtual void fileFailed(std::size_t /*index*/) {}
-  // A file's turn ended, done or not.
+  // A file's turn ended, done or not (an upload that "Przerwij" reaches while its turn ends is
+  // reported failed after it).
   virtual void fileEnded(std::size_t /*index*/, bool /*ok*/) {}
   // A line for the protocol log.
   virtual void logLine(const QString& /*line*/) {}
@@ -91,12 +92,13 @@ class TransferCallbacks : public TransferReport {
   }
 };
 
-// How "Przerwij" (requestAbort) acts on a download batch.
+// How "Przerwij" (requestAbort) acts on a download batch. Under either rule a file counts as
+// fetched exactly when its retrieve completed: one that a press did not cut arrived whole.
 enum class AbortRule {
   None,        // no abort: a file arrives when the client raised nothing
   StopsBatch,  // a retrieve it cut fails its file; pressed between retrieves it stops the batch
                // before the next one
-  FailsFile,   // pressed during a file's turn it fails that file; the batch goes on
+  FailsFile,   // a retrieve it cut fails its file; the batch goes on with the next one
 };
 
 struct DownloadEntry {
@@ -140,14 +142,16 @@ class TransferEngine {
   TransferEngine& operator=(const TransferEngine&) = delete;
 
   BatchOutcome download(const std::vector<DownloadEntry>& entries, const DownloadPlan& plan);
-  // Stops at the first file that fails.
+  // Stops at the first file that fails. An interrupted send is never a sent file: "Przerwij"
+  // fails the file whose turn it reaches (its store completed or not, whatever the server
+  // answered), or the next one, unsent, when pressed between two turns.
   BatchOutcome upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan);
 
   // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
   // box naming them.
   void reportNotFetched(const QStringList& failed, bool polish, bool quiet);
 
-  // "Przerwij" was pressed; what it does follows the running batch's AbortRule.
+  // "Przerwij" was pressed; what it does to a download follows the running batch's AbortRule.
   void requestAbort() { abortPending_ = userAborted_ = true; }
 
   // The checks of a file, alone.

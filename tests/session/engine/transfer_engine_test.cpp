@@ -310,15 +310,15 @@ TEST_F(ScriptedEngine, TheDirectoryBeforeTheNameCheckAndASessionEndingUnderTheBa
   EXPECT_EQ(report.calls, (L{"begin 0/3", "enter 0", "failed 0", "end 0 no", "begin 1/3", "enter 1", "failed 1", "end 1 no"}));
 }
 
-TEST_F(ScriptedEngine, AbortStopsTheBatchBeforeTheNextRetrieveOrFailsTheFileAlone) {
+TEST_F(ScriptedEngine, AbortWhileNoDataMovesStopsTheBatchOrLeavesTheRetrieveWhole) {
   struct Case {
     orb::AbortRule rule;
     std::vector<std::size_t> failed;
     std::size_t stoppedAt;
     int retrieves;
   };
-  // Pressed while the first file's size is asked.
-  for (const Case& c : {Case{orb::AbortRule::StopsBatch, {}, 0, 0}, Case{orb::AbortRule::FailsFile, {0}, 2, 2},
+  // Pressed while the first file's size is asked: a retrieve that then completes is a fetched file.
+  for (const Case& c : {Case{orb::AbortRule::StopsBatch, {}, 0, 0}, Case{orb::AbortRule::FailsFile, {}, 2, 2},
                         Case{orb::AbortRule::None, {}, 2, 2}}) {
     SCOPED_TRACE(int(c.rule));
     QDir(dir.path()).removeRecursively();
