@@ -493,7 +493,9 @@ void TIdFTP::AbortTransfer() {
     Disconnect();
     return;
   }
-  if (transfer_ && !transfer_->dataDone) transfer_->cut = true;
+  // A retrieval whose data all arrived (its work-end event may be running) is not cut.
+  const bool dataWhole = DataConnection && DataConnection->StreamReadToEnd();
+  if (transfer_ && !transfer_->dataDone && !dataWhole) transfer_->cut = true;
   if (Connected()) {
     try {
       WriteLn("ABOR");

@@ -313,6 +313,7 @@ static bool pollFor(netpack::Socket& s, short events, int64_t ms) {
 }
 
 void TIdTCPConnection::ReadStream(TStream& stream) {
+  streamReadToEnd_ = false;
   WorkScope work(*this, wmRead, 0);
   int64_t total = 0;
   if (!inbuf_.empty()) {
@@ -343,7 +344,11 @@ void TIdTCPConnection::ReadStream(TStream& stream) {
       auto s = socket_;
       if (!s || !s->open()) break;  // closed between two chunks: a normal end
       const long n = s->RecvNow(buf.get() + held, cap - held);
-      if (n == 0) break;
+      if (n == 0) {
+        flush();
+        streamReadToEnd_ = true;
+        break;
+      }
       if (n == -1) throw EIdConnClosedGracefully();
       int64_t now = nowMs();
       if (n > 0) {

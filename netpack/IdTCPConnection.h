@@ -79,6 +79,9 @@ class TIdTCPConnection : public TIdComponent {
   // total per chunk. A close between two chunks ends it normally; a local close while waiting
   // raises EIdConnClosedGracefully. The idle hook runs at least every IdleSliceMs meanwhile.
   void ReadStream(TStream& stream);
+  // True once the last ReadStream saw the peer close and wrote every byte: set before its work-end
+  // event, so a handler of that event knows the data is whole.
+  bool StreamReadToEnd() const { return streamReadToEnd_; }
   // Sends the stream from its position to its end. Work events: mode 1, maximum = bytes to send.
   // A connection closed before a chunk raises EIdConnClosedGracefully; a failing send raises
   // EIdSocketError.
@@ -104,6 +107,7 @@ class TIdTCPConnection : public TIdComponent {
   bool opened_ = false;
 
  private:
+  bool streamReadToEnd_ = false;
   void RaiseTooLarge(const char* what);
   std::string readLine();
   void readReply(size_t& lines);

@@ -69,8 +69,10 @@ TEST_F(AbortBoxTime, UploadStaysConnectedWhileTheAbortBoxIsRead) {
   form->pliki->reread();
   selectLocalFiles(*form, {QStringLiteral("up.txt")});
   pressInTheFinalWait();
+  boxes.answer(plat::mrOk);  // a stopped upload ends with its failure box
   form->w_plikClick();
-  expectStillConnectedAndInStep(1);
+  expectStillConnectedAndInStep(2);
+  EXPECT_EQ(boxes.boxes()[1].text, QStringLiteral("Nie masz wystarczających praw dostępu aby wysłać plik"));
   EXPECT_EQ(server.dataReceived(), "uploaded");
   EXPECT_EQ(countLines(server.lines(), "ABOR"), 1);
 }
@@ -91,11 +93,10 @@ TEST_F(AbortBoxTime, QueueFetchStaysConnectedWhileTheAbortBoxIsRead) {
   ASSERT_GE(row, 0);
   form->l3->setCurrentRow(row);
   form->queueAddStep(row, true);
-  pressInTheFinalWait();
-  boxes.answer(plat::mrOk);  // the fetch counts the file it was pressed in as not fetched
+  pressInTheFinalWait();  // pressed when the file's data had all arrived: it counts as fetched
   form->l3->setCurrentRow(0);
   form->s_plikClick();
-  expectStillConnectedAndInStep(2);
+  expectStillConnectedAndInStep(1);
   EXPECT_EQ(readAll(at(QStringLiteral("queued.txt"))), QByteArray("queued"));
 }
 
