@@ -517,10 +517,11 @@ TEST_F(ScriptedBatch, AbortBetweenTransfersStopsTheBatchAtTheNextFile) {
     EXPECT_EQ(readAll(at(QStringLiteral("a.txt"))), duringFinalReply ? QByteArray("AAA") : QByteArray("<missing>"));
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("b.txt"))));
     EXPECT_EQ(countLines(s.lines(), "RETR"), duringFinalReply ? 1 : 0);
-    // After the press only the abort went out: nothing of the next file (TYPE, SIZE, PASV, RETR).
-    ASSERT_NE(pressedAt, std::string::npos);
-    EXPECT_EQ(s.received().substr(pressedAt), "ABOR\r\n");
     EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+    // Between the press and this PWD (answered, so all before it has arrived) only the abort went
+    // out: nothing of the next file (TYPE, SIZE, PASV, RETR).
+    ASSERT_NE(pressedAt, std::string::npos);
+    EXPECT_EQ(s.received().substr(pressedAt), "ABOR\r\nPWD\r\n");
     EXPECT_TRUE(form->FTP->Connected());
     boxes.clear();
     form.reset();
@@ -553,10 +554,12 @@ TEST_F(ScriptedBatch, AbortBoxNamesThirtyFilesThenTheCount) {
   EXPECT_EQ(boxes.last().text, QStringLiteral("Dowlanding files break by User\r\nThese files were not downloaded:\r\n") +
                                    names.mid(0, 30).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n... and 5 more"));
   EXPECT_EQ(countLines(server.lines(), "RETR"), 0);
-  // Pressed at the first pump, after the count's SIZE requests: only the abort followed.
+  // Pressed at the first pump, after the count's SIZE requests: only the abort followed before
+  // this PWD (answered, so all before it has arrived).
   EXPECT_EQ(countLines(server.lines(), "SIZE"), 35);
+  EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");
   ASSERT_NE(pressedAt, std::string::npos);
-  EXPECT_EQ(server.received().substr(pressedAt), "ABOR\r\n");
+  EXPECT_EQ(server.received().substr(pressedAt), "ABOR\r\nPWD\r\n");
 }
 
 TEST_F(ScriptedBatch, LinksAndNamesThatDecodeToNoComponentFailAndNothingOutsideChanges) {
