@@ -61,6 +61,12 @@ class TForm13 : public QDialog {
   int elapsedHours() const { return ElapsedHours; }
   int elapsedMinutes() const { return ElapsedMinutes; }
   int elapsedSeconds() const { return ElapsedSeconds; }
+  // Sets the clock the next tick advances (shown at that tick).
+  void setElapsed(int hours, int minutes, int seconds) {
+    ElapsedHours = hours;
+    ElapsedMinutes = minutes;
+    ElapsedSeconds = seconds;
+  }
   bool abortedByUser() const { return AbortedByUser; }
   // A new resumption record replaces the one an abort kept.
   void clearAbortedByUser() { AbortedByUser = false; }

@@ -3,7 +3,6 @@
 // listing's streaming split and its ceiling; SIZE replies; local targets that are links.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -206,21 +205,20 @@ TEST_F(FtpWaits, AFloodOfBlankLinesEndsByAbortOrDisconnectFromTheHook) {
       f.OwedReplyTimeoutMs = 200;
       if (at == At::Reply) f.ConnectAndLogin();
       int idles = 0;
-      auto stoppedAt = std::chrono::steady_clock::time_point();
       netpack::SetIdleHook([&] {
         if (++idles != 3) return;
-        stoppedAt = std::chrono::steady_clock::now();
         if (stop == Stop::Abort) f.AbortTransfer();
         else f.Disconnect();
       });
       if (at == At::Greeting) EXPECT_THROW(f.ConnectAndLogin(), EIdException);
       else EXPECT_THROW(f.ChangeDirectory("/pub"), EIdException);
-      const auto ended = std::chrono::steady_clock::now();
       netpack::SetIdleHook(nullptr);
       ASSERT_GE(idles, 3);
-      // An abort of a command waits for its owed replies as long as the limit allows.
-      const int within = at == At::Reply && stop == Stop::Abort ? f.OwedReplyTimeoutMs + 250 : 100;
-      EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - stoppedAt).count(), within);
+      // Counted in idle calls, which come once a slice of the wait, not in time a busy machine
+      // may stretch: the wait ends at once, or an abort of a command waits for its owed replies
+      // as long as the limit allows.
+      const int most = at == At::Reply && stop == Stop::Abort ? f.OwedReplyTimeoutMs / netpack::IdleSliceMs + 1 : 1;
+      EXPECT_LE(idles - 3, most);
       EXPECT_FALSE(f.Connected());
       EXPECT_FALSE(f.Busy());
       EXPECT_TRUE(s.waitForClientClose(5000));

@@ -144,13 +144,23 @@ TEST_F(StreamBlocks, ReceivedDataIsGatheredIntoWholeBuffersBeforeEachWrite) {
   });
   Client c(peer.port());
   RecordingStream dest;
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> at;
+  dest.onWrite = [&] { at.push_back(Clock::now()); };
   std::vector<int64_t> events;
   c.OnWork = [&](TIdComponent*, TWorkMode, int64_t n) { events.push_back(n); };
+  const Clock::time_point start = Clock::now();
   c.ReadStream(dest);
   EXPECT_EQ(dest.Data(), payload);
-  // Written once per buffer (a scheduling pause of the peer may cut one short), never per recv.
-  EXPECT_LE(dest.writes.size(), 8u);
-  EXPECT_EQ(dest.writes.front(), size_t(kBlock));
+  // Each write but the last is a whole buffer, or a block whose first bytes waited a slice while
+  // the peer paused (the scheduler may pause it between any two sends): its bytes all came after
+  // the write before it, so the two lie at least a slice apart (less a millisecond of rounding).
+  const auto slice = std::chrono::milliseconds(netpack::IdleSliceMs - 1);
+  ASSERT_EQ(at.size(), dest.writes.size());
+  for (size_t i = 0; i + 1 < dest.writes.size(); ++i) {
+    if (dest.writes[i] == size_t(kBlock)) continue;
+    EXPECT_GE(at[i] - (i ? at[i - 1] : start), slice) << "write " << i << " of " << dest.writes[i] << " bytes";
+  }
   ASSERT_EQ(events.size(), dest.writes.size());  // one work event per write, with the running total
   int64_t total = 0;
   for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i], total += int64_t(dest.writes[i]));

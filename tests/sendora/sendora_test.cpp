@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "App.h"
 #include "Gauge.h"
 #include "Handoff.h"
+#include "IdIdle.h"
 #include "ProgressDoubles.h"
 #include "RealFtpServer.h"
 #include "ScriptedFtpServer.h"
@@ -515,13 +517,19 @@ TEST_F(ScriptedSendora, CancellingOrClosingDuringAFloodOfBlankLinesEndsAtOnce) {
     flood.floodForMs = 3000;
     flooding.greeting(flood);
     hand(download(flooding.port(), {"a.txt"}));
-    QElapsedTimer clicked;
+    // The idle calls of the wait are counted: "at once" is no idle call after the one whose pump
+    // pressed it, whatever time a busy machine takes meanwhile.
+    int idles = 0, clickedAt = -1;
+    netpack::SetIdleHook([&] {
+      ++idles;
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
     QTimer poke;
     poke.setInterval(10);
     QObject::connect(&poke, &QTimer::timeout, [&] {
       if (flooding.connections() == 0 || !form || !form->FTP2->Connected()) return;
       poke.stop();
-      clicked.start();
+      clickedAt = idles;
       if (close)
         form->close();
       else
@@ -529,8 +537,9 @@ TEST_F(ScriptedSendora, CancellingOrClosingDuringAFloodOfBlankLinesEndsAtOnce) {
     });
     poke.start();
     start();
-    ASSERT_TRUE(clicked.isValid());
-    EXPECT_LT(clicked.elapsed(), 100);
+    plat::installIdleHook();
+    ASSERT_GT(clickedAt, 0);  // pressed from the pump of an idle call of the wait
+    EXPECT_LE(idles - clickedAt, 1);
     EXPECT_TRUE(plat::terminated());
     EXPECT_EQ(boxes.count(), 0) << (boxes.count() ? testsupport::describe(boxes.last()).toStdString() : "");
     EXPECT_FALSE(form->FTP2->Connected());

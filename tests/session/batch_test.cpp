@@ -486,10 +486,17 @@ TEST_F(ScriptedBatch, AbortBetweenTransfersStopsTheBatchAtTheNextFile) {
     connectTo(s.port(), "jan", "tajne", true);
     form->FTP->OwedReplyTimeoutMs = 3000;
     bool posted = false;
+    size_t pressedAt = std::string::npos;  // bytes the server had received when it was pressed
     const auto press = [&] {
       if (posted) return;
       posted = true;
-      QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          win->anuluj,
+          [&] {
+            pressedAt = s.received().size();
+            win->anuluj->click();
+          },
+          Qt::QueuedConnection);
     };
     if (duringFinalReply)
       form->FTP->OnWorkEnd = [&](TIdComponent* snd, TWorkMode m) {
@@ -511,6 +518,10 @@ TEST_F(ScriptedBatch, AbortBetweenTransfersStopsTheBatchAtTheNextFile) {
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("b.txt"))));
     EXPECT_EQ(countLines(s.lines(), "RETR"), duringFinalReply ? 1 : 0);
     EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+    // Between the press and this PWD (answered, so all before it has arrived) only the abort went
+    // out: nothing of the next file (TYPE, SIZE, PASV, RETR).
+    ASSERT_NE(pressedAt, std::string::npos);
+    EXPECT_EQ(s.received().substr(pressedAt), "ABOR\r\nPWD\r\n");
     EXPECT_TRUE(form->FTP->Connected());
     boxes.clear();
     form.reset();
@@ -529,13 +540,26 @@ TEST_F(ScriptedBatch, AbortBoxNamesThirtyFilesThenTheCount) {
   server.on("SIZE", "213 3\r\n");
   connect(0);
   selectRemote(names);
-  QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
+  size_t pressedAt = std::string::npos;
+  QMetaObject::invokeMethod(
+      win->anuluj,
+      [&] {
+        pressedAt = server.received().size();
+        win->anuluj->click();
+      },
+      Qt::QueuedConnection);
   boxes.answer(plat::IDOK);
   form->s_plikClick();
   ASSERT_EQ(boxes.count(), 1);
   EXPECT_EQ(boxes.last().text, QStringLiteral("Dowlanding files break by User\r\nThese files were not downloaded:\r\n") +
                                    names.mid(0, 30).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n... and 5 more"));
   EXPECT_EQ(countLines(server.lines(), "RETR"), 0);
+  // Pressed at the first pump, after the count's SIZE requests: only the abort followed before
+  // this PWD (answered, so all before it has arrived).
+  EXPECT_EQ(countLines(server.lines(), "SIZE"), 35);
+  EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");
+  ASSERT_NE(pressedAt, std::string::npos);
+  EXPECT_EQ(server.received().substr(pressedAt), "ABOR\r\nPWD\r\n");
 }
 
 TEST_F(ScriptedBatch, LinksAndNamesThatDecodeToNoComponentFailAndNothingOutsideChanges) {

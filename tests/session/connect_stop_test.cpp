@@ -2,7 +2,6 @@
 // lookup or the TCP connect waits; a connect the busy client refuses; a listing past the
 // client's ceiling.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QListWidget>
@@ -120,24 +119,22 @@ TEST_F(ConnectStop, RozlaczEndsAFloodOfBlankLinesAtOnce) {
     fill(QStringLiteral("127.0.0.1"), server.port());
     idles = 0;
     stoppedAt = -1;
-    QElapsedTimer clicked;
     TForm1* f = form.get();
     netpack::SetIdleHook([&, f] {
       // Counted once the flood runs.
       if (server.connections() > 0 && (greeting || server.waitForLine("CWD /", 0)) && ++idles == 3) {
         stoppedAt = idles;
-        clicked.start();
         QMetaObject::invokeMethod(f->roz2, &QToolButton::click, Qt::QueuedConnection);
       }
       QCoreApplication::processEvents();
     });
     boxes.answer(plat::mrOk);  // the failed attempt's box, or the failed change's
     form->pol2Click();
-    const qint64 took = clicked.isValid() ? clicked.elapsed() : -1;
     plat::installIdleHook();
     ASSERT_EQ(stoppedAt, 3);
-    EXPECT_GE(took, 0);
-    EXPECT_LT(took, 100);
+    // At once: at most one idle call after the one that pressed it (counted in calls, not in time
+    // a busy machine may stretch).
+    EXPECT_LE(idles - stoppedAt, 1);
     EXPECT_FALSE(form->FTP->Connected());
     EXPECT_FALSE(form->roz2->isEnabled());
     EXPECT_TRUE(form->pol2->isEnabled());

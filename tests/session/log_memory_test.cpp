@@ -1,7 +1,9 @@
-// A hostile server that puts 998 lines of 65,000 bytes before every reply: the session still logs
-// in, and the protocol log stores each of those lines cut, so its memory stays bounded.
+// A hostile server that puts lines of 65,000 bytes, near the longest a reply line may be, before
+// every reply: the session still logs in, and the protocol log stores each of those lines cut, so
+// it holds a small part of what came in, whatever the server sends.
 #include <QLineEdit>
 
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <string>
@@ -22,26 +24,23 @@ class LogMemory : public ShellTest {
   std::unique_ptr<TForm1> form;
 };
 
-// 998 lines of 65,000 bytes each (CR LF included) open every reply: its first line, then
-// continuation lines; its last line follows.
+// Two lines of 65,000 bytes each (CR LF included) open every reply: its first line and a
+// continuation line; its last line follows. A line stored whole would take some 32 times the room of its cut form.
 class Hostile {
  public:
-  Hostile() {
-    const std::string filler = std::string(65000 - 2, 'x') + "\r\n";
-    block_.reserve(997 * filler.size());
-    for (int i = 0; i < 997; ++i) block_ += filler;
-  }
+  static constexpr int kLongLines = 2;
+  static constexpr size_t kLong = 65000;
   std::string reply(const std::string& code, const std::string& text) const {
-    std::string out;
-    out.reserve(65000 + block_.size() + text.size() + 8);
-    out += code + "-" + std::string(65000 - code.size() - 3, 'x') + "\r\n";
-    out += block_;
+    std::string out = code + "-" + std::string(kLong - code.size() - 3, 'x') + "\r\n";
+    for (int i = 1; i < kLongLines; ++i) out += std::string(kLong - 2, 'x') + "\r\n";
     out += code + " " + text + "\r\n";
+    sent_ += out.size();
     return out;
   }
+  size_t sent() const { return sent_; }
 
  private:
-  std::string block_;
+  mutable std::atomic<size_t> sent_{0};
 };
 
 TEST_F(LogMemory, LinesOfAHostileServerAreStoredCut) {
@@ -84,13 +83,14 @@ TEST_F(LogMemory, LinesOfAHostileServerAreStoredCut) {
     EXPECT_LE(l.size(), most);
     if (l.endsWith(QLatin1String(TLogList::CutMark))) ++cut;
   }
-  // Eight replies of 998 long lines each: each line cut, the greeting's first one as it began.
-  EXPECT_GE(cut, 8 * 998);
+  // Eight replies of two long lines each: each line cut, the greeting's first one as it began.
+  EXPECT_GE(cut, 8 * Hostile::kLongLines);
   EXPECT_TRUE(lines.contains(QStringLiteral("Recv: 220-") + QString(TLogList::MaxLineLength - 10, QLatin1Char('x')) +
                              QLatin1String(TLogList::CutMark)));
   EXPECT_TRUE(lines.contains(QStringLiteral("Recv: 230 Logged in<EOL>")));
-  // Some 520 MB came in; the list holds about 2 % of it.
-  EXPECT_LT(total * qint64(sizeof(QChar)), qint64(40) * 1024 * 1024);
+  // About 1 MB came in; the list holds some 6 % of it (stored whole, twice as much as came).
+  EXPECT_GE(hostile.sent(), size_t(8 * Hostile::kLongLines) * Hostile::kLong);
+  EXPECT_LT(total * qint64(sizeof(QChar)), qint64(hostile.sent() / 8));
 }
 
 }  // namespace

@@ -101,8 +101,16 @@ TEST_F(Progress, ElapsedClockCountsTicksInTwoDigitFields) {
     EXPECT_EQ(win->czas2->text(), prefix + QStringLiteral("00:59:59"));
     win->Timer1Timer();
     EXPECT_EQ(win->czas2->text(), prefix + QStringLiteral("01:00:00"));
-    for (int i = 0; i < 99 * 3600; ++i) win->Timer1Timer();
-    EXPECT_EQ(win->czas2->text(), prefix + QStringLiteral("100:00:00"));
+    // The hours neither wrap at a day nor stop at two digits.
+    const struct {
+      int h, m, s;
+      const char* next;
+    } carries[] = {{9, 59, 59, "10:00:00"}, {23, 59, 59, "24:00:00"}, {99, 59, 59, "100:00:00"}, {100, 0, 9, "100:00:10"}};
+    for (const auto& c : carries) {
+      win->setElapsed(c.h, c.m, c.s);
+      win->Timer1Timer();
+      EXPECT_EQ(win->czas2->text(), prefix + QLatin1String(c.next)) << c.next;
+    }
     // The close stops the clock and zeroes it.
     form->progressBatchClose();
     EXPECT_FALSE(win->isVisible());

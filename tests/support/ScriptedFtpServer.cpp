@@ -356,7 +356,10 @@ bool ScriptedFtpServer::sendReply(int fd, const Reply& r) {
   size_t done = 0;
   while (done < r.bytes.size()) {
     ssize_t n = ::send(fd, r.bytes.data() + done, r.bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return false;
+    if (n <= 0) {
+      clientClosed(fd);  // a reply the client has gone before: it closed or reset its side
+      return false;
+    }
     done += size_t(n);
   }
   if (!r.flood.empty()) return sendFlood(fd, r);
@@ -490,7 +493,10 @@ void ScriptedFtpServer::serve(int fd) {
       if (!have) {
         bool keep = true;
         if (dataCommand(fd, ln, keep)) {
-          if (!keep) return;
+          if (!keep) {
+            clientClosed(fd);
+            return;
+          }
           continue;
         }
       }

@@ -27,6 +27,7 @@ def main():
     handler.authorizer = auth
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
+    handler.auth_failed_timeout = 0  # a refused login is answered at once, not after 3 s
     server = FTPServer(("127.0.0.1", args.port), handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
