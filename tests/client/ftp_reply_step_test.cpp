@@ -217,3 +217,46 @@ TEST_P(FtpReplyStep, TimeABoxIsOpenIsNotCountedAgainstTheAbortsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Przerwij" taken in the handler of a retrieval's work end: the data had all arrived, so the
+// retrieval is whole and not reported as cut; a press while data still moves cuts it.
+TEST_P(FtpReplyStep, AbortFromTheWorkEndOfAWholeRetrievalLeavesItWhole) {
+  Transfer whole;
+  whole.data = "queued";
+  whole.final = "";
+  server.onTransfer("retr", whole);
+  Transfer endless;
+  endless.data = std::string(4096, 'x');
+  endless.endless = true;
+  server.onTransfer("retr", endless);
+  server.on("ABOR", "226 Transfer complete.\r\n225 ABOR command successful.\r\n");
+  ftp.ConnectAndLogin();
+  int ends = 0;
+  ftp.OnWorkEnd = [&](TIdComponent*, TWorkMode) {
+    ++ends;
+    ftp.AbortTransfer();
+  };
+  TMemoryStream dest;
+  EXPECT_NO_THROW(ftp.DownloadToStream("f", dest));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(dest.Data(), "queued");
+  EXPECT_FALSE(ftp.LastTransferAborted());
+  expectInStep();
+
+  ftp.OnWorkEnd = nullptr;
+  ftp.OnWork = [&](TIdComponent*, TWorkMode, int64_t) {
+    ftp.OnWork = nullptr;
+    ftp.AbortTransfer();
+  };
+  server.on("ABOR", "426 Transfer aborted.\r\n226 ABOR command successful.\r\n");
+  TMemoryStream cut;
+  try {
+    ftp.DownloadToStream("g", cut);
+  } catch (const EIdException&) {
+  }
+  EXPECT_TRUE(ftp.LastTransferAborted());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // The server answers at once; the user reads the box for longer than the abort's reply limit.
 // The time the box is open is not counted: the session stays connected and in step.
 #include <QAction>
+#include <functional>
 #include <QCoreApplication>
 #include <QTreeWidget>
 #include <QPushButton>
@@ -35,12 +36,15 @@ class AbortBoxTime : public TransferTest {
     connectTo(server.port(), "jan", "tajne", true);
     form->FTP->OwedReplyTimeoutMs = 10000;
   }
-  // "Przerwij" waits in the queue from the end of the file's data; the pump of the wait for the
+  // "Przerwij" waits in the queue from the end of the file's data (the work end for which
+  // `fileEnd` holds: a listing before the file ends its work too); the pump of the wait for the
   // final reply presses it. Its box stays open for 15 s.
-  void pressInTheFinalWait() {
-    form->FTP->OnWorkEnd = [this](TIdComponent* s, TWorkMode m) {
-      if (!posted) QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
-      posted = true;
+  void pressInTheFinalWait(std::function<bool(TWorkMode)> fileEnd) {
+    form->FTP->OnWorkEnd = [this, fileEnd](TIdComponent* s, TWorkMode m) {
+      if (!posted && fileEnd(m)) {
+        QMetaObject::invokeMethod(win->anuluj, &QPushButton::click, Qt::QueuedConnection);
+        posted = true;
+      }
       form->FTPWorkEnd(s, m);
     };
     boxes.answer(plat::IDOK).whileOpen([this] { clock.pass(15000); });
@@ -68,7 +72,7 @@ TEST_F(AbortBoxTime, UploadStaysConnectedWhileTheAbortBoxIsRead) {
   connect();
   form->pliki->reread();
   selectLocalFiles(*form, {QStringLiteral("up.txt")});
-  pressInTheFinalWait();
+  pressInTheFinalWait([](TWorkMode m) { return m == wmWrite; });
   boxes.answer(plat::mrOk);  // a stopped upload ends with its failure box
   form->w_plikClick();
   expectStillConnectedAndInStep(2);
@@ -93,7 +97,8 @@ TEST_F(AbortBoxTime, QueueFetchStaysConnectedWhileTheAbortBoxIsRead) {
   ASSERT_GE(row, 0);
   form->l3->setCurrentRow(row);
   form->queueAddStep(row, true);
-  pressInTheFinalWait();  // pressed when the file's data had all arrived: it counts as fetched
+  // Pressed when the file's data had all arrived: it counts as fetched.
+  pressInTheFinalWait([this](TWorkMode m) { return m == wmRead && readAll(at(QStringLiteral("queued.txt"))) == "queued"; });
   form->l3->setCurrentRow(0);
   form->s_plikClick();
   expectStillConnectedAndInStep(1);
