@@ -287,9 +287,10 @@ TEST_F(Progress, EveryBatchWindowCountsTheKilobytesOfItsTransfer) {
   }
 }
 
-// When the next file of a batch starts, the window at once shows the file the batch named and a
-// speed line of that transfer, before any data and without waiting for the batch's pump.
-TEST_F(Progress, NextFileIsShownWithItsOwnFiguresWhenItsTransferStarts) {
+// When the next file of a batch starts, its figures are set at once but nothing is painted or
+// pumped for it: the first refresh of the batch's 50 ms rhythm paints the file the batch named
+// with the speed line of that transfer.
+TEST_F(Progress, NextFileIsShownAtTheBatchsNextRefresh) {
   struct PaintLog : QObject {
     QStringList texts;
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -323,6 +324,12 @@ TEST_F(Progress, NextFileIsShownWithItsOwnFiguresWhenItsTransferStarts) {
   EXPECT_EQ(win->sped->text(), speed);
   EXPECT_EQ(win->Progressbar1->Position(), 0);
   EXPECT_EQ(win->lbl_ilosc->text(), QStringLiteral("0 KB"));
+  EXPECT_TRUE(painted.texts.isEmpty()) << painted.texts.join(QLatin1Char('|')).toStdString();
+  // The batch's next refresh, 50 ms after its last pump (the first file's first event): the new
+  // file is painted.
+  clock.advance(40);
+  form->pumpBatchEvents();
+  EXPECT_EQ(pumped, 1);
   EXPECT_TRUE(painted.texts.contains(second)) << painted.texts.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(painted.texts.contains(speed)) << painted.texts.join(QLatin1Char('|')).toStdString();
   form->FTPWorkEnd(nullptr, wmRead);
