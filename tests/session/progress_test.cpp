@@ -339,6 +339,36 @@ TEST_F(Progress, NextFileIsShownAtTheBatchsNextRefresh) {
   QCoreApplication::processEvents();
 }
 
+// The gauge of a shown window paints with the next events, also when it reaches either end of
+// its range (a small file takes it from empty to full at once), never inside the transfer.
+TEST_F(Progress, GaugePaintsWithTheNextEventsNotAtOnce) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } painted;
+  open();
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(win->Progressbar1->isVisible());
+  win->Progressbar1->installEventFilter(&painted);
+  for (const std::int64_t position : {std::int64_t(1024), std::int64_t(0), std::int64_t(512)}) {
+    SCOPED_TRACE(position);
+    win->Progressbar1->setMax(1024);
+    painted.paints = 0;
+    win->Progressbar1->setPosition(position);
+    EXPECT_EQ(painted.paints, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(painted.paints, 1);
+    EXPECT_EQ(win->Progressbar1->value(), win->Progressbar1->maximum() * position / 1024);
+  }
+  win->Progressbar1->removeEventFilter(&painted);
+  form->progressBatchClose();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(Progress, SizesBeyondTwoGigabytesAndLongTransfers) {
   open();
   form->batch_count = 1;
