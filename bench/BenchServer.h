@@ -28,8 +28,10 @@ namespace bench {
 class ProftpdServer {
  public:
   // `work` is a folder of the server's own (configuration, logs); `root` the folder it serves.
+  // `bigBuffers`: 4 MiB socket buffers for large files; the server then also fills a buffer of
+  // that size for every transfer, which small files pay for on every file.
   ProftpdServer(const std::filesystem::path& work, const std::filesystem::path& root,
-                const std::string& user = "tester", const std::string& password = "secret")
+                const std::string& user = "tester", const std::string& password = "secret", bool bigBuffers = true)
       : user_(user), password_(password) {
     namespace fs = std::filesystem;
     fs::create_directories(work);
@@ -53,7 +55,7 @@ class ProftpdServer {
         << "\nDelayTable none\nWtmpLog off\nTransferLog none\n"
         << "AuthOrder mod_auth_file.c\nAuthUserFile " << users.string()
         << "\nRequireValidShell off\nUseFTPUsers off\nRootLogin on\nDefaultRoot ~\nAllowOverwrite on\n"
-        << "MaxInstances 30\nUser root\nGroup root\nSocketOptions rcvbuf 4194304\n";
+        << "MaxInstances 30\nUser root\nGroup root\n" << (bigBuffers ? "SocketOptions rcvbuf 4194304\n" : "");
     }
     const std::string program = ::access("/usr/sbin/proftpd", X_OK) == 0 ? "/usr/sbin/proftpd" : "proftpd";
     std::vector<std::string> args = {program, "-n", "-q", "-c", conf.string()};

@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   try {
     makeFiles(root / "small", files, size);
     makeFiles(source, files, size);
-    bench::ProftpdServer server(dir / "server", root);
+    bench::ProftpdServer server(dir / "server", root, "tester", "secret", /*bigBuffers=*/false);
     Window window(server, dir / "program", remoteDir);
 
     // Every run into a folder of its own, emptied again after its check.

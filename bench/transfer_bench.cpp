@@ -244,8 +244,10 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
         windowShown = windowShown && end.shown;
         gaugeFull = gaugeFull && end.gauge == size;
       });
-  // The client call alone, no window: shows what the batch and its window add.
-  down.add(
+  // The client call alone, no window: shows what the batch and its window add. Only the call is
+  // timed, as the batch's session is open before its press: proftpd now and then greets a new
+  // session only some 400 ms after its connect, which would swamp the transfer.
+  down.addTimed(
       "client",
       [&] {
         TIdFTP ftp;
@@ -255,8 +257,11 @@ void transfers(const bench::ProftpdServer& server, const fs::path& root, const f
         ftp.Password = server.password();
         ftp.Passive = true;
         ftp.ConnectAndLogin();
+        const auto t0 = std::chrono::steady_clock::now();
         ftp.DownloadToFile("big.bin", got.string(), true);
+        const double seconds = bench::secondsSince(t0);
         ftp.QuitSession();
+        return seconds;
       },
       fresh(got), [&] { expectSize(got, size, "the client"); });
   down.add("curl", [&] { bench::runProgram({"curl", "-s", "-S", "-o", got.string(), server.url("big.bin")}); },

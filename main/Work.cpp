@@ -41,11 +41,11 @@ void TForm1::FTPWorkBegin(TIdComponent*, TWorkMode mode, std::int64_t workCountM
   // A download announces nothing: the size the batch asked for before retrieving.
   if (!Form13) return;
   Form13->Progressbar1->setMax(workCountMax > 0 ? workCountMax : expected_size);
-  // Each figure starts with its transfer, and the window shows the file the batch has just named.
+  // Each figure starts with its transfer. Nothing is painted here: the window shows the file the
+  // batch has just named, with these figures, at the next refresh of the batch's rhythm.
   Form13->Progressbar1->setPosition(0);
   Form13->sped->setText(speedPrefix(mode, englishTexts(*this)) + orb::speedText(0));
   Form13->lbl_ilosc->setText(orb::kbText(transferred_kb));
-  if (Form13->isVisible()) Form13->repaint();
 }
 
 void TForm1::FTPWork(TIdComponent*, TWorkMode mode, std::int64_t workCount) {

@@ -39,7 +39,10 @@ TFileStream::TFileStream(const std::string& path, Mode mode) {
   struct stat st{};
   const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   const int flags = regular ? ::fcntl(fd_, F_GETFL) : -1;
-  if (!regular || ::ftruncate(fd_, 0) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  // An empty file is not truncated: on ext4 a truncate to 0 makes the close write the whole new
+  // file out at once (as O_TRUNC does only for a file that had data).
+  if (!regular || (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) || flags < 0 ||
+      ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const EIdException e = regular ? fileError("Cannot create file", path)
                                    : EIdException("Cannot create file \"" + path + "\": not a regular file");
     ::close(fd_);

@@ -70,7 +70,12 @@ void TGauge::draw() {
   const int step = span <= 0 ? 0 : int(double(position_ - min_) / double(span) * kSteps);
   if (value() == step) return;
   const int before = percent();
+  // The bar would repaint at once at either end of its range (every small file twice); it is
+  // painted with the next events instead, like any other control.
+  const bool deferPaint = updatesEnabled();
+  if (deferPaint) setUpdatesEnabled(false);
   setValue(step);
+  if (deferPaint) setUpdatesEnabled(true);
   if (QAccessible::isActive() && percent() != before) {
     QAccessibleValueChangeEvent changed(this, percent());
     QAccessible::updateAccessibility(&changed);

@@ -295,9 +295,10 @@ TEST_F(Progress, EveryBatchWindowCountsTheKilobytesOfItsTransfer) {
   }
 }
 
-// When the next file of a batch starts, the window at once shows the file the batch named and a
-// speed line of that transfer, before any data and without waiting for the batch's pump.
-TEST_F(Progress, NextFileIsShownWithItsOwnFiguresWhenItsTransferStarts) {
+// When the next file of a batch starts, its figures are set at once but nothing is painted or
+// pumped for it: the first refresh of the batch's 50 ms rhythm paints the file the batch named
+// with the speed line of that transfer.
+TEST_F(Progress, NextFileIsShownAtTheBatchsNextRefresh) {
   struct PaintLog : QObject {
     QStringList texts;
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -331,12 +332,48 @@ TEST_F(Progress, NextFileIsShownWithItsOwnFiguresWhenItsTransferStarts) {
   EXPECT_EQ(win->sped->text(), speed);
   EXPECT_EQ(win->Progressbar1->Position(), 0);
   EXPECT_EQ(win->lbl_ilosc->text(), QStringLiteral("0 KB"));
+  EXPECT_TRUE(painted.texts.isEmpty()) << painted.texts.join(QLatin1Char('|')).toStdString();
+  // The batch's next refresh, 50 ms after its last pump (the first file's first event): the new
+  // file is painted.
+  clock.advance(40);
+  form->pumpBatchEvents();
+  EXPECT_EQ(pumped, 1);
   EXPECT_TRUE(painted.texts.contains(second)) << painted.texts.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(painted.texts.contains(speed)) << painted.texts.join(QLatin1Char('|')).toStdString();
   form->FTPWorkEnd(nullptr, wmRead);
   form->progressBatchClose();
   win->licznik->removeEventFilter(&painted);
   win->sped->removeEventFilter(&painted);
+  QCoreApplication::processEvents();
+}
+
+// The gauge of a shown window paints with the next events, also when it reaches either end of
+// its range (a small file takes it from empty to full at once), never inside the transfer.
+TEST_F(Progress, GaugePaintsWithTheNextEventsNotAtOnce) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } painted;
+  open();
+  form->progressBatchBegin(TForm1::BatchKind::Transfer, QString());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(win->Progressbar1->isVisible());
+  win->Progressbar1->installEventFilter(&painted);
+  for (const std::int64_t position : {std::int64_t(1024), std::int64_t(0), std::int64_t(512)}) {
+    SCOPED_TRACE(position);
+    win->Progressbar1->setMax(1024);
+    painted.paints = 0;
+    win->Progressbar1->setPosition(position);
+    EXPECT_EQ(painted.paints, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(painted.paints, 1);
+    EXPECT_EQ(win->Progressbar1->value(), win->Progressbar1->maximum() * position / 1024);
+  }
+  win->Progressbar1->removeEventFilter(&painted);
+  form->progressBatchClose();
   QCoreApplication::processEvents();
 }
 
