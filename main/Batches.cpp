@@ -201,18 +201,18 @@ void TForm1::w_plikClick() {
 
 // ---- Download of the selected remote rows
 
-bool TForm1::zaznaczone_sciagnij() {
-  const std::vector<orb::ListingRow> rows = selectedRemoteRows();
+bool TForm1::zaznaczone_sciagnij() { return zaznaczone_sciagnij(selectedRemoteRows()); }
+
+bool TForm1::zaznaczone_sciagnij(const std::vector<orb::ListingRow>& rows) {
   batch_count = std::int32_t(std::min<size_t>(rows.size(), INT32_MAX));
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
-  for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    try {
-      FTP->QueryFileSize(row.nameBytes());
-    } catch (...) {
-    }
-  }
+  std::vector<std::string> names;
+  names.reserve(rows.size());
+  for (const orb::ListingRow& row : rows) names.push_back(row.nameBytes());
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  orb::TransferEngine(*FTP, report).askSizes(names);
   return !rows.empty();
 }
 
@@ -251,14 +251,7 @@ void TForm1::s_plikClick() {
   disableRemoteCommands(true);
 
   // The count and its SIZE requests go over the snapshot, in list order.
-  batch_count = std::int32_t(std::min<size_t>(rows.size(), INT32_MAX));
-  for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    try {
-      FTP->QueryFileSize(row.nameBytes());
-    } catch (...) {
-    }
-  }
+  zaznaczone_sciagnij(rows);
   if (plat::terminated()) return;
 
   QStringList failed;

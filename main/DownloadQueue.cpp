@@ -171,16 +171,11 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
   const std::string dir = current_remote_dir_.empty() ? bytes(dirText.toUtf8()) : current_remote_dir_;
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
-  std::int64_t size = -1;
-  try {
-    // In binary mode: servers refuse SIZE in the ASCII mode the listing left.
-    FTP->SelectTransferType(ftBinary);
-    size = FTP->QueryFileSize(row.nameBytes());
-  } catch (...) {
-    return false;  // nothing of the file is queued: the lists stay in step
-  }
-  if (!batchSessionAlive(serial, ftp)) return false;
-  const std::int64_t kb = orb::wholeKb(size);
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  const std::optional<std::int64_t> size = orb::TransferEngine(*FTP, report).queueSize(row.nameBytes());
+  if (!size) return false;  // nothing of the file is queued: the lists stay in step
+  const std::int64_t kb = orb::wholeKb(*size);
   const QString sizeText = TForm21::sizeText(kb);
   lista_bufor->addItem(dirText + QLatin1Char('/'));
   lista_bufor2->addItem(caption);

@@ -553,6 +553,8 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   // batch_count := number of selected remote rows, one SIZE request sent for each; true when
   // there is at least one.
   bool zaznaczone_sciagnij();
+  // The same over a snapshot of rows.
+  bool zaznaczone_sciagnij(const std::vector<orb::ListingRow>& rows);
   void ftp_nicClick();
   // Commands of the remote buttons that are built with the remote commands.
   void zamienClick();

@@ -116,6 +116,31 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
   return fetched ? Step::Done : Step::Failed;
 }
 
+std::size_t TransferEngine::askSizes(const std::vector<std::string>& names) {
+  std::size_t asked = 0;
+  for (const std::string& name : names) {
+    if (report_.ending() || !report_.sessionAlive()) break;
+    ++asked;
+    try {
+      ftp_.QueryFileSize(name);
+    } catch (...) {
+    }
+  }
+  return asked;
+}
+
+std::optional<std::int64_t> TransferEngine::queueSize(const std::string& name) {
+  std::int64_t size = -1;
+  try {
+    ftp_.SelectTransferType(ftBinary);
+    size = ftp_.QueryFileSize(name);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (report_.ending() || !report_.sessionAlive()) return std::nullopt;
+  return size;
+}
+
 void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet) {
   const NotFetchedReport r = notFetchedReport(failed, polish);
   for (const QString& line : r.logLines) report_.logLine(line);

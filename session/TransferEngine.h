@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,16 @@ class TransferEngine {
   BatchOutcome download(const std::vector<DownloadEntry>& entries, const DownloadPlan& plan);
   // Stops at the first file that fails.
   BatchOutcome upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan);
+
+  // The count before a download batch: one SIZE per name, in list order, the answers not kept
+  // and a refusal passed over. Stops before a name when the session is no longer the batch's
+  // own. Gives the number of names asked.
+  std::size_t askSizes(const std::vector<std::string>& names);
+
+  // The size of a file about to be queued: TYPE I (servers refuse SIZE in the ASCII mode a
+  // listing leaves), then SIZE, -1 when the server gives none. None when a request raised or
+  // the session ended under it.
+  std::optional<std::int64_t> queueSize(const std::string& name);
 
   // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
   // box naming them.
