@@ -348,45 +348,14 @@ void TForm1::kat_wyslijClick() {
   Button2Click();
 }
 
-void TForm1::Button2Click() {
-  if (!FTP->Connected() || batch_active_ || FTP->Busy()) return;
-  const int row = katalog->highlightedRow();
-  if (row < 0) return;
-  const bool pl = polish();
-  const QString name = katalog->entryName(row);
-  const std::uint64_t serial = session_serial;
-  TIdFTP* const ftp = FTP.get();
-  const auto refused = [this, pl] {
-    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadDirectory"), plat::DlgType::Error,
-                               plat::mbOK);
-    defaultCursor();
-    processMessages();
-  };
-  hourglass();
-  const QByteArray remote = name.toUtf8();
-  try {
-    if (!orb::TransferEngine::sendableName(bytes(remote))) throw EIdException("refused name");
-    FTP->MakeDirectory(bytes(remote));
-  } catch (...) {
-    if (plat::terminated()) return;
-    refused();
-    return;
-  }
-  const bool entered = ChageDirBytes(bytes(remote));
-  if (plat::terminated()) return;
-  // The files go only into the new directory: nowhere else when it could not be entered.
-  if (!batchSessionAlive(serial, ftp) || !entered) {
-    if (batchSessionAlive(serial, ftp)) refused();
-    else defaultCursor();
-    return;
-  }
-  if (!katalog->openHighlighted()) {
-    defaultCursor();
-    return;
-  }
-  const QString folder = localFolder();
-  std::vector<TFileListBox::Entry> files;
-  for (int i = 0; i < pliki->count(); ++i) files.push_back(pliki->entry(i));
+void TForm1::folderRefusedBox() {
+  plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadDirectory"), plat::DlgType::Error,
+                             plat::mbOK);
+  defaultCursor();
+  processMessages();
+}
+
+void TForm1::folderUploadWindow() {
   batch_active_ = true;
   processMessages();
   if (plat::terminated()) return;
@@ -399,8 +368,33 @@ void TForm1::Button2Click() {
     Form13->ShowOptionsDisabled();
   }
   processMessages();
-  if (plat::terminated()) return;
+}
 
+void TForm1::Button2Click() {
+  if (!FTP->Connected() || batch_active_ || FTP->Busy()) return;
+  const int row = katalog->highlightedRow();
+  if (row < 0) return;
+  const QString name = katalog->entryName(row);
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  hourglass();
+
+  std::vector<TFileListBox::Entry> files;
+  orb::FolderUploadCallbacks steps;
+  steps.enter = [this](const std::string& dir) { return ChageDirBytes(dir); };
+  steps.open = [&]() -> std::optional<std::vector<orb::UploadEntry>> {
+    if (!katalog->openHighlighted()) return std::nullopt;
+    const QString folder = localFolder();
+    for (int i = 0; i < pliki->count(); ++i) files.push_back(pliki->entry(i));
+    return uploadEntries(folder, files);
+  };
+  steps.begin = [this] { folderUploadWindow(); };
+  steps.sent = [this] {
+    Statusy();
+    progressBatchClose();
+    batch_active_ = false;
+  };
+  steps.directoryQuery = [] { hourglass(); };
   orb::TransferCallbacks report;
   report.more = [] { return true; };
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
@@ -409,19 +403,24 @@ void TForm1::Button2Click() {
       Form13->licznik->setText(plat::messageText(kMessages, "sendingFile") + plat::nameCaption(files[k].name));
   };
   orb::TransferEngine engine(*FTP, report);
-  const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
+  const orb::FolderUploadOutcome out = engine.uploadFolder(bytes(name.toUtf8()), steps);
   if (out.ended) return;
-  if (!out.failed.empty()) {
+  if (out.refused) {
+    folderRefusedBox();
+    return;
+  }
+  if (!out.opened) {
+    defaultCursor();
+    return;
+  }
+  if (!out.files.failed.empty()) {
     uploadFailedBox();
     defaultCursor();
     batch_active_ = false;
     return;
   }
-  Statusy();
-  progressBatchClose();
-  batch_active_ = false;
-  if (batchSessionAlive(serial, ftp)) {
-    relistRemoteDirectory();
+  if (out.directoryAsked) {
+    if (out.directory) ChageDirBytes(*out.directory);
     if (plat::terminated()) return;
     processMessages();
   }

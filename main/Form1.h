@@ -597,6 +597,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   static std::vector<orb::UploadEntry> uploadEntries(const QString& folder, const std::vector<TFileListBox::Entry>& files);
   void uploadFailedBox();
   void relistRemoteDirectory();
+  // The folder upload's displays: the refused directory, the progress window as it begins.
+  void folderRefusedBox();
+  void folderUploadWindow();
   std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts

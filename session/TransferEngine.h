@@ -125,6 +125,45 @@ struct UploadPlan {
   bool checkName = true;  // a name with CR, LF or NUL (or none) fails before anything is sent
 };
 
+// The steps of a folder upload that belong to the one who drives it. Anything may happen inside
+// a call-out: the engine re-checks the session and the end of the program after each.
+class FolderUploadSteps {
+ public:
+  virtual ~FolderUploadSteps() = default;
+  // Changes into the new remote directory (and shows it); false: it was not entered.
+  virtual bool enterRemote(const std::string& /*name*/) { return true; }
+  // Opens the local folder; the files to send, or none when it could not be opened.
+  virtual std::optional<std::vector<UploadEntry>> openLocal() = 0;
+  // The files are about to go.
+  virtual void filesBegin() {}
+  // Every file went.
+  virtual void filesSent() {}
+  // The session is still the batch's own: the current directory is asked next.
+  virtual void directoryQueryBegins() {}
+};
+
+// Folder steps made of functions. Without `open` the local folder cannot be opened.
+class FolderUploadCallbacks : public FolderUploadSteps {
+ public:
+  std::function<bool(const std::string&)> enter;
+  std::function<std::optional<std::vector<UploadEntry>>()> open;
+  std::function<void()> begin, sent, directoryQuery;
+
+  bool enterRemote(const std::string& name) override { return !enter || enter(name); }
+  std::optional<std::vector<UploadEntry>> openLocal() override {
+    return open ? open() : std::optional<std::vector<UploadEntry>>();
+  }
+  void filesBegin() override {
+    if (begin) begin();
+  }
+  void filesSent() override {
+    if (sent) sent();
+  }
+  void directoryQueryBegins() override {
+    if (directoryQuery) directoryQuery();
+  }
+};
+
 struct BatchOutcome {
   std::vector<std::size_t> failed;  // files that failed, in order
   std::size_t stoppedAt = 0;        // the first file not tried (the count when all were)
@@ -132,6 +171,15 @@ struct BatchOutcome {
   bool userAborted = false;         // "Przerwij" was pressed during the batch
   QString failure;                  // an upload's failure as the client put it (empty: a check refused it)
   bool complete(std::size_t count) const { return !ended && failed.empty() && stoppedAt == count; }
+};
+
+struct FolderUploadOutcome {
+  bool ended = false;    // the program is ending: the caller returns at once
+  bool refused = false;  // the directory could not be made or entered: nothing was sent
+  bool opened = false;   // the local folder was opened and its files' turn began
+  BatchOutcome files;    // the upload of the folder's files
+  bool directoryAsked = false;           // every file went in its session and PWD was sent
+  std::optional<std::string> directory;  // what the server answered; none when the query failed
 };
 
 class TransferEngine {
@@ -153,6 +201,11 @@ class TransferEngine {
   // listing leaves), then SIZE, -1 when the server gives none. None when a request raised or
   // the session ended under it.
   std::optional<std::int64_t> queueSize(const std::string& name);
+
+  // MKD `remoteName` (a name with CR, LF or NUL, or none, is refused before anything is sent),
+  // enter it, open the local folder, send every file of it like upload(), then, while the
+  // session is still the batch's own, PWD.
+  FolderUploadOutcome uploadFolder(const std::string& remoteName, FolderUploadSteps& steps);
 
   // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
   // box naming them.
