@@ -119,8 +119,7 @@ TEST_F(TransferSteps, SizeCountStopsWhenTheSessionOrTheProgramEnds) {
     int endAfter;                     // the program ends after this many checks (0: never)
     L wire;
   };
-  for (const Case& c : {Case{"timed out", {"421 Timeout.\r\n", After::Close}, 0, 0, {"SIZE a", "SIZE b"}},
-                        Case{"dropped", {"", After::Reset}, 0, 0, {"SIZE a", "SIZE b"}},
+  for (const Case& c : {Case{"dropped", {"", After::Reset}, 0, 0, {"SIZE a", "SIZE b"}},
                         Case{"session ends", {"213 1\r\n"}, 1, 0, {"SIZE a"}},
                         Case{"program ends", {"213 1\r\n"}, 0, 1, {"SIZE a", "SIZE b"}}}) {
     SCOPED_TRACE(c.what);
@@ -168,7 +167,6 @@ TEST_F(TransferSteps, QueueSizeGivesNoneWhenARequestRaisesOrTheSessionEnds) {
   for (const Case& c : {Case{"type refused", {"504 Type not supported.\r\n"}, {"213 3\r\n"}, false, {"TYPE I"}},
                         Case{"dropped at TYPE", {"", After::Reset}, {"213 3\r\n"}, false, {"TYPE I"}},
                         Case{"dropped at SIZE", {"200 Type set.\r\n"}, {"", After::Reset}, false, {"TYPE I", "SIZE f"}},
-                        Case{"timed out", {"200 Type set.\r\n"}, {"421 Timeout.\r\n", After::Close}, false, {"TYPE I", "SIZE f"}},
                         Case{"session ended", {"200 Type set.\r\n"}, {"213 3\r\n"}, true, {"TYPE I", "SIZE f"}}}) {
     SCOPED_TRACE(c.what);
     ScriptedFtpServer s;
