@@ -217,7 +217,6 @@ bool TForm1::zaznaczone_sciagnij(const std::vector<orb::ListingRow>& rows) {
 }
 
 void TForm1::s_plikClick() {
-  const bool pl = polish();
   std::vector<orb::ListingRow> rows = selectedRemoteRows();
   // A row that names nothing (a "total" line) is no entry to fetch.
   std::erase_if(rows, [](const orb::ListingRow& r) { return r.name().empty(); });
@@ -322,18 +321,8 @@ void TForm1::s_plikClick() {
 
   const QString action = spr2->text().trimmed();
   const bool programEnds = alive && (action == QLatin1String("2") || action == QLatin1String("3"));
-  const orb::NotFetchedReport notFetched = orb::notFetchedReport(failed, pl);
-  // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& line : notFetched.logLines) memo1->addLineSelected(line);
-  if ((userAborted || !failed.isEmpty()) && !programEnds) {
-    const QString& names = notFetched.boxText;
-    if (userAborted)
-      plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
-                                 orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
-    else
-      plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
-    if (plat::terminated()) return;
-  }
+  reportNotDownloaded(failed, programEnds, userAborted);
+  if (plat::terminated()) return;
   if (alive) afterTransferStep(BatchKind::Transfer);
   spr2->setText(QStringLiteral("0"));
 }

@@ -14,6 +14,7 @@
 #include "NativeNames.h"
 #include "AbortWatch.h"
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -250,12 +251,18 @@ bool TForm1::showFetchEnd() {
   return !plat::terminated();
 }
 
-void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
-  const orb::NotFetchedReport r = orb::notFetchedReport(failed, polish());
+void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet, bool aborted) {
+  orb::TransferCallbacks report;
   // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& line : r.logLines) memo1->addLineSelected(line);
-  if (quiet || r.boxText.isEmpty()) return;
-  plat::dialogs().messageDlg(this, r.boxText, plat::DlgType::Error, plat::mbOK);
+  report.log = [this](const QString& line) { memo1->addLineSelected(line); };
+  report.box = [this](const QString& names) {
+    plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
+  };
+  report.aborted = [this](const QString& names) {
+    plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
+                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  };
+  orb::TransferEngine(*FTP, report).reportNotFetched(failed, polish(), quiet, aborted);
 }
 
 void TForm1::S_bufor() {

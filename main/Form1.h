@@ -523,8 +523,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;
   // false when the program is ending.
   bool showFetchEnd();
-  // The entries not fetched: one line each in the log list, and one box unless `quiet`.
-  void reportNotDownloaded(const QStringList& failed, bool quiet);
+  // The entries not fetched: one line each in the log list, and one box unless `quiet` (the abort
+  // box when "Przerwij" was pressed).
+  void reportNotDownloaded(const QStringList& failed, bool quiet, bool aborted = false);
   void resumeAtShow();
   std::vector<QueueEntry> queue_entries_;
   bool resume_running_ = false;

@@ -201,10 +201,12 @@ FolderUploadOutcome TransferEngine::uploadFolder(const std::string& remoteName, 
   return out;
 }
 
-void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet) {
+void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet, bool aborted) {
   const NotFetchedReport r = notFetchedReport(failed, polish);
   for (const QString& line : r.logLines) report_.logLine(line);
-  if (!quiet && !r.boxText.isEmpty()) report_.failureBox(r.boxText);
+  if (quiet) return;
+  if (aborted) report_.abortBox(r.boxText);
+  else if (!r.boxText.isEmpty()) report_.failureBox(r.boxText);
 }
 
 BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan) {

@@ -47,6 +47,9 @@ class TransferReport {
   virtual void logLine(const QString& /*line*/) {}
   // A failure the user is told of in a box (the window owns the box seam).
   virtual void failureBox(const QString& /*text*/) {}
+  // "Przerwij" was pressed during the batch: the one box that says so, with the text naming the
+  // files not fetched (empty when every file arrived).
+  virtual void abortBox(const QString& /*names*/) {}
 };
 
 // A report made of functions, for a caller that needs only some of the call-outs. Without
@@ -61,7 +64,7 @@ class TransferCallbacks : public TransferReport {
   std::function<void(std::size_t, const QString&)> fetched;
   std::function<void(std::size_t)> failed;
   std::function<void(std::size_t, bool)> ended;
-  std::function<void(const QString&)> log, box;
+  std::function<void(const QString&)> log, box, aborted;
 
   bool goOn() override { return more ? more() : sessionAlive(); }
   bool sessionAlive() override { return !alive || alive(); }
@@ -89,6 +92,9 @@ class TransferCallbacks : public TransferReport {
   }
   void failureBox(const QString& t) override {
     if (box) box(t);
+  }
+  void abortBox(const QString& names) override {
+    if (aborted) aborted(names);
   }
 };
 
@@ -208,8 +214,9 @@ class TransferEngine {
   FolderUploadOutcome uploadFolder(const std::string& remoteName, FolderUploadSteps& steps);
 
   // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
-  // box naming them.
-  void reportNotFetched(const QStringList& failed, bool polish, bool quiet);
+  // box: the abort box when "Przerwij" was pressed (`aborted`), else the failure box naming them
+  // when there are any.
+  void reportNotFetched(const QStringList& failed, bool polish, bool quiet, bool aborted = false);
 
   // "Przerwij" was pressed; what it does follows the running batch's AbortRule.
   void requestAbort() { abortPending_ = userAborted_ = true; }

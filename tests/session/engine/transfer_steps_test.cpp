@@ -1,7 +1,8 @@
 // The multi-step operations around the transfer batches, without a window, against the scripted
 // server: the SIZE count before a download batch, the size of a file about to be queued, and the
 // folder upload (MKD, entering it, every file, PWD); refusals, dropped connections, abort, and the
-// end of the session or of the program under them.
+// end of the session or of the program under them. Then what a download says of the files it did
+// not fetch.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -444,5 +445,39 @@ TEST_F(FolderUpload, TheEndOfTheSessionOrOfTheProgramInAStepStopsThere) {
     EXPECT_FALSE(out.directoryAsked);
     EXPECT_FALSE(out.refused);
     ftp.SelectTransferType(ftASCII);
+  }
+}
+
+// ---- What a download says of the files it did not fetch
+
+TEST(NotFetched, LogLinesAlwaysThenTheAbortBoxOrTheFailureBoxUnlessQuiet) {
+  struct Case {
+    const char* what;
+    QStringList failed;
+    bool quiet, aborted;
+    QStringList failureBoxes, abortBoxes;
+  };
+  const QString names = QStringLiteral("These files were not downloaded:\r\na\r\nb");
+  const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
+  for (const Case& c : {Case{"failed", ab, false, false, {names}, {}},
+                        Case{"failed, quiet", ab, true, false, {}, {}},
+                        Case{"aborted", ab, false, true, {}, {names}},
+                        // Every file arrived although "Przerwij" was pressed: the box says so alone.
+                        Case{"aborted, none failed", {}, false, true, {}, {QString()}},
+                        Case{"aborted, quiet", ab, true, true, {}, {}},
+                        Case{"none failed", {}, false, false, {}, {}}}) {
+    SCOPED_TRACE(c.what);
+    TIdFTP ftp;
+    orb::TransferCallbacks r;
+    QStringList log, failures, aborts;
+    r.log = [&](const QString& l) { log << l; };
+    r.box = [&](const QString& t) { failures << t; };
+    r.aborted = [&](const QString& t) { aborts << t; };
+    orb::TransferEngine(ftp, r).reportNotFetched(c.failed, false, c.quiet, c.aborted);
+    QStringList lines;
+    for (const QString& n : c.failed) lines << QStringLiteral("File not downloaded: ") + n;
+    EXPECT_EQ(log, lines);
+    EXPECT_EQ(failures, c.failureBoxes);
+    EXPECT_EQ(aborts, c.abortBoxes);
   }
 }
