@@ -1,7 +1,9 @@
 #pragma once
 // The transfer batches without a window: downloads and uploads of a snapshot of entries, one
-// file after the other on one client, with the checks each file passes before anything is sent.
-// The one who drives a batch learns what happens through TransferReport and shows it.
+// file after the other on one client, with the checks each file passes before anything is sent,
+// and the steps around them (the SIZE count, the queued file's size, the folder upload, what is
+// said of the files not fetched). The one who drives a batch learns what happens through
+// TransferReport and shows it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
