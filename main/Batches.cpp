@@ -203,23 +203,22 @@ void TForm1::w_plikClick() {
 
 // ---- Download of the selected remote rows
 
-bool TForm1::zaznaczone_sciagnij() {
-  const std::vector<orb::ListingRow> rows = selectedRemoteRows();
+bool TForm1::zaznaczone_sciagnij() { return zaznaczone_sciagnij(selectedRemoteRows()); }
+
+bool TForm1::zaznaczone_sciagnij(const std::vector<orb::ListingRow>& rows) {
   batch_count = std::int32_t(std::min<size_t>(rows.size(), INT32_MAX));
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
-  for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    try {
-      FTP->QueryFileSize(row.nameBytes());
-    } catch (...) {
-    }
-  }
+  std::vector<std::string> names;
+  names.reserve(rows.size());
+  for (const orb::ListingRow& row : rows) names.push_back(row.nameBytes());
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  orb::TransferEngine(*FTP, report).askSizes(names);
   return !rows.empty();
 }
 
 void TForm1::s_plikClick() {
-  const bool pl = polish();
   std::vector<orb::ListingRow> rows = selectedRemoteRows();
   // A row that names nothing (a "total" line) is no entry to fetch.
   std::erase_if(rows, [](const orb::ListingRow& r) { return r.name().empty(); });
@@ -253,14 +252,7 @@ void TForm1::s_plikClick() {
   disableRemoteCommands(true);
 
   // The count and its SIZE requests go over the snapshot, in list order.
-  batch_count = std::int32_t(std::min<size_t>(rows.size(), INT32_MAX));
-  for (const orb::ListingRow& row : rows) {
-    if (!batchSessionAlive(serial, ftp)) break;
-    try {
-      FTP->QueryFileSize(row.nameBytes());
-    } catch (...) {
-    }
-  }
+  zaznaczone_sciagnij(rows);
   if (plat::terminated()) return;
 
   QStringList failed;
@@ -331,18 +323,8 @@ void TForm1::s_plikClick() {
 
   const QString action = spr2->text().trimmed();
   const bool programEnds = alive && (action == QLatin1String("2") || action == QLatin1String("3"));
-  const orb::NotFetchedReport notFetched = orb::notFetchedReport(failed, pl);
-  // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& line : notFetched.logLines) memo1->addLineSelected(line);
-  if ((userAborted || !failed.isEmpty()) && !programEnds) {
-    const QString& names = notFetched.boxText;
-    if (userAborted)
-      plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
-                                 orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
-    else
-      plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
-    if (plat::terminated()) return;
-  }
+  reportNotDownloaded(failed, programEnds, userAborted);
+  if (plat::terminated()) return;
   if (alive) afterTransferStep(BatchKind::Transfer);
   spr2->setText(QStringLiteral("0"));
 }
@@ -357,45 +339,14 @@ void TForm1::kat_wyslijClick() {
   Button2Click();
 }
 
-void TForm1::Button2Click() {
-  if (!FTP->Connected() || batch_active_ || FTP->Busy()) return;
-  const int row = katalog->highlightedRow();
-  if (row < 0) return;
-  const bool pl = polish();
-  const QString name = katalog->entryName(row);
-  const std::uint64_t serial = session_serial;
-  TIdFTP* const ftp = FTP.get();
-  const auto refused = [this, pl] {
-    plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadDirectory"), plat::DlgType::Error,
-                               plat::mbOK);
-    defaultCursor();
-    processMessages();
-  };
-  hourglass();
-  const QByteArray remote = name.toUtf8();
-  try {
-    if (!orb::TransferEngine::sendableName(bytes(remote))) throw EIdException("refused name");
-    FTP->MakeDirectory(bytes(remote));
-  } catch (...) {
-    if (plat::terminated()) return;
-    refused();
-    return;
-  }
-  const bool entered = ChageDirBytes(bytes(remote));
-  if (plat::terminated()) return;
-  // The files go only into the new directory: nowhere else when it could not be entered.
-  if (!batchSessionAlive(serial, ftp) || !entered) {
-    if (batchSessionAlive(serial, ftp)) refused();
-    else defaultCursor();
-    return;
-  }
-  if (!katalog->openHighlighted()) {
-    defaultCursor();
-    return;
-  }
-  const QString folder = localFolder();
-  std::vector<TFileListBox::Entry> files;
-  for (int i = 0; i < pliki->count(); ++i) files.push_back(pliki->entry(i));
+void TForm1::folderRefusedBox() {
+  plat::dialogs().messageDlg(this, plat::messageText(kMessages, "youCannotUploadDirectory"), plat::DlgType::Error,
+                             plat::mbOK);
+  defaultCursor();
+  processMessages();
+}
+
+void TForm1::folderUploadWindow() {
   batch_active_ = true;
   processMessages();
   if (plat::terminated()) return;
@@ -408,8 +359,33 @@ void TForm1::Button2Click() {
     Form13->ShowOptionsDisabled();
   }
   processMessages();
-  if (plat::terminated()) return;
+}
 
+void TForm1::Button2Click() {
+  if (!FTP->Connected() || batch_active_ || FTP->Busy()) return;
+  const int row = katalog->highlightedRow();
+  if (row < 0) return;
+  const QString name = katalog->entryName(row);
+  const std::uint64_t serial = session_serial;
+  TIdFTP* const ftp = FTP.get();
+  hourglass();
+
+  std::vector<TFileListBox::Entry> files;
+  orb::FolderUploadCallbacks steps;
+  steps.enter = [this](const std::string& dir) { return ChageDirBytes(dir); };
+  steps.open = [&]() -> std::optional<std::vector<orb::UploadEntry>> {
+    if (!katalog->openHighlighted()) return std::nullopt;
+    const QString folder = localFolder();
+    for (int i = 0; i < pliki->count(); ++i) files.push_back(pliki->entry(i));
+    return uploadEntries(folder, files);
+  };
+  steps.begin = [this] { folderUploadWindow(); };
+  steps.sent = [this] {
+    Statusy();
+    progressBatchClose();
+    batch_active_ = false;
+  };
+  steps.directoryQuery = [] { hourglass(); };
   orb::TransferCallbacks report;
   report.more = [] { return true; };
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
@@ -419,19 +395,24 @@ void TForm1::Button2Click() {
   };
   orb::TransferEngine engine(*FTP, report);
   AbortWatch abortWatch(engine);
-  const orb::BatchOutcome out = engine.upload(uploadEntries(folder, files), {});
+  const orb::FolderUploadOutcome out = engine.uploadFolder(bytes(name.toUtf8()), steps);
   if (out.ended) return;
-  if (!out.failed.empty()) {
+  if (out.refused) {
+    folderRefusedBox();
+    return;
+  }
+  if (!out.opened) {
+    defaultCursor();
+    return;
+  }
+  if (!out.files.failed.empty()) {
     uploadFailedBox();
     defaultCursor();
     batch_active_ = false;
     return;
   }
-  Statusy();
-  progressBatchClose();
-  batch_active_ = false;
-  if (batchSessionAlive(serial, ftp)) {
-    relistRemoteDirectory();
+  if (out.directoryAsked) {
+    if (out.directory) ChageDirBytes(*out.directory);
     if (plat::terminated()) return;
     processMessages();
   }

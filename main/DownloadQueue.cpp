@@ -14,6 +14,7 @@
 #include "NativeNames.h"
 #include "AbortWatch.h"
 #include "App.h"
+#include "Boxes.h"
 #include "Dialogs.h"
 #include "Form1.h"
 #include "Gauge.h"
@@ -171,16 +172,11 @@ bool TForm1::queueAdd(const orb::ListingRow& row, const QString& caption, bool f
   const std::string dir = current_remote_dir_.empty() ? bytes(dirText.toUtf8()) : current_remote_dir_;
   const std::uint64_t serial = session_serial;
   TIdFTP* const ftp = FTP.get();
-  std::int64_t size = -1;
-  try {
-    // In binary mode: servers refuse SIZE in the ASCII mode the listing left.
-    FTP->SelectTransferType(ftBinary);
-    size = FTP->QueryFileSize(row.nameBytes());
-  } catch (...) {
-    return false;  // nothing of the file is queued: the lists stay in step
-  }
-  if (!batchSessionAlive(serial, ftp)) return false;
-  const std::int64_t kb = orb::wholeKb(size);
+  orb::TransferCallbacks report;
+  report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
+  const std::optional<std::int64_t> size = orb::TransferEngine(*FTP, report).queueSize(row.nameBytes());
+  if (!size) return false;  // nothing of the file is queued: the lists stay in step
+  const std::int64_t kb = orb::wholeKb(*size);
   const QString sizeText = TForm21::sizeText(kb);
   lista_bufor->addItem(dirText + QLatin1Char('/'));
   lista_bufor2->addItem(caption);
@@ -255,12 +251,18 @@ bool TForm1::showFetchEnd() {
   return !plat::terminated();
 }
 
-void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet) {
-  const orb::NotFetchedReport r = orb::notFetchedReport(failed, polish());
+void TForm1::reportNotDownloaded(const QStringList& failed, bool quiet, bool aborted) {
+  orb::TransferCallbacks report;
   // Straight into the log list: last_log_line keeps the server's last reply.
-  for (const QString& line : r.logLines) memo1->addLineSelected(line);
-  if (quiet || r.boxText.isEmpty()) return;
-  plat::dialogs().messageDlg(this, r.boxText, plat::DlgType::Error, plat::mbOK);
+  report.log = [this](const QString& line) { memo1->addLineSelected(line); };
+  report.box = [this](const QString& names) {
+    plat::dialogs().messageDlg(this, names, plat::DlgType::Error, plat::mbOK);
+  };
+  report.aborted = [this](const QString& names) {
+    plat::dialogs().messageBox(this, TForm13::AbortText() + (names.isEmpty() ? QString() : QStringLiteral("\r\n") + names),
+                               orb::kBoxTitle, plat::MB_OK | plat::MB_ICONSTOP);
+  };
+  orb::TransferEngine(*FTP, report).reportNotFetched(failed, polish(), quiet, aborted);
 }
 
 void TForm1::S_bufor() {

@@ -523,8 +523,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;
   // false when the program is ending.
   bool showFetchEnd();
-  // The entries not fetched: one line each in the log list, and one box unless `quiet`.
-  void reportNotDownloaded(const QStringList& failed, bool quiet);
+  // The entries not fetched: one line each in the log list, and one box unless `quiet` (the abort
+  // box when "Przerwij" was pressed).
+  void reportNotDownloaded(const QStringList& failed, bool quiet, bool aborted = false);
   void resumeAtShow();
   std::vector<QueueEntry> queue_entries_;
   bool resume_running_ = false;
@@ -553,6 +554,8 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   // batch_count := number of selected remote rows, one SIZE request sent for each; true when
   // there is at least one.
   bool zaznaczone_sciagnij();
+  // The same over a snapshot of rows.
+  bool zaznaczone_sciagnij(const std::vector<orb::ListingRow>& rows);
   void ftp_nicClick();
   // Commands of the remote buttons that are built with the remote commands.
   void zamienClick();
@@ -595,6 +598,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   static std::vector<orb::UploadEntry> uploadEntries(const QString& folder, const std::vector<TFileListBox::Entry>& files);
   void uploadFailedBox();
   void relistRemoteDirectory();
+  // The folder upload's displays: the refused directory, the progress window as it begins.
+  void folderRefusedBox();
+  void folderUploadWindow();
   std::vector<std::pair<QPointer<QObject>, bool>> batch_disabled_;
   bool batch_active_ = false;
   QPointer<QWidget> drag_armed_;  // list pressed with the left button, until the drag starts

@@ -113,10 +113,97 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
   return fetched ? Step::Done : Step::Failed;
 }
 
-void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet) {
+std::size_t TransferEngine::askSizes(const std::vector<std::string>& names) {
+  std::size_t asked = 0;
+  for (const std::string& name : names) {
+    if (report_.ending() || !report_.sessionAlive()) break;
+    ++asked;
+    try {
+      ftp_.QueryFileSize(name);
+    } catch (...) {
+    }
+  }
+  return asked;
+}
+
+std::optional<std::int64_t> TransferEngine::queueSize(const std::string& name) {
+  std::int64_t size = -1;
+  try {
+    ftp_.SelectTransferType(ftBinary);
+    size = ftp_.QueryFileSize(name);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (report_.ending() || !report_.sessionAlive()) return std::nullopt;
+  return size;
+}
+
+FolderUploadOutcome TransferEngine::uploadFolder(const std::string& remoteName, FolderUploadSteps& steps) {
+  FolderUploadOutcome out;
+  try {
+    if (!sendableName(remoteName)) throw EIdException("refused name");
+    ftp_.MakeDirectory(remoteName);
+  } catch (...) {
+    out.ended = report_.ending();
+    out.refused = true;
+    return out;
+  }
+  const bool entered = steps.enterRemote(remoteName);
+  if (report_.ending()) {
+    out.ended = true;
+    return out;
+  }
+  // The files go only into the new directory: nowhere else when it could not be entered. A
+  // session that ended meanwhile refuses nothing.
+  if (!report_.sessionAlive()) return out;
+  if (!entered) {
+    out.refused = true;
+    return out;
+  }
+  const std::optional<std::vector<UploadEntry>> files = steps.openLocal();
+  if (report_.ending()) {
+    out.ended = true;
+    return out;
+  }
+  if (!files) return out;
+  steps.filesBegin();
+  if (report_.ending()) {
+    out.ended = true;
+    return out;
+  }
+  out.opened = true;
+  out.files = upload(*files, {});
+  if (out.files.ended) {
+    out.ended = true;
+    return out;
+  }
+  if (!out.files.failed.empty()) return out;
+  steps.filesSent();
+  if (report_.ending()) {
+    out.ended = true;
+    return out;
+  }
+  if (!report_.sessionAlive()) return out;
+  steps.directoryQueryBegins();
+  if (report_.ending()) {
+    out.ended = true;
+    return out;
+  }
+  out.directoryAsked = true;
+  try {
+    out.directory = ftp_.QueryCurrentDirectory();
+  } catch (...) {
+  }
+  out.ended = report_.ending();
+  return out;
+}
+
+void TransferEngine::reportNotFetched(const QStringList& failed, bool polish, bool quiet, bool aborted) {
   const NotFetchedReport r = notFetchedReport(failed, polish);
   for (const QString& line : r.logLines) report_.logLine(line);
-  if (!quiet && !r.boxText.isEmpty()) report_.failureBox(r.boxText);
+  if (quiet) return;
+  if (aborted) report_.abortBox(r.boxText);
+  else if (!r.boxText.isEmpty()) report_.failureBox(r.boxText);
 }
 
 BatchOutcome TransferEngine::upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan) {

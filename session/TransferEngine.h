@@ -1,13 +1,16 @@
 #pragma once
 // The transfer batches without a window: downloads and uploads of a snapshot of entries, one
-// file after the other on one client, with the checks each file passes before anything is sent.
-// The one who drives a batch learns what happens through TransferReport and shows it.
+// file after the other on one client, with the checks each file passes before anything is sent,
+// and the steps around them (the SIZE count, the queued file's size, the folder upload, what is
+// said of the files not fetched). The one who drives a batch learns what happens through
+// TransferReport and shows it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,9 @@ class TransferReport {
   virtual void logLine(const QString& /*line*/) {}
   // A failure the user is told of in a box (the window owns the box seam).
   virtual void failureBox(const QString& /*text*/) {}
+  // "Przerwij" was pressed during the batch: the one box that says so, with the text naming the
+  // files not fetched (empty when every file arrived).
+  virtual void abortBox(const QString& /*names*/) {}
 };
 
 // A report made of functions, for a caller that needs only some of the call-outs. Without
@@ -61,7 +67,7 @@ class TransferCallbacks : public TransferReport {
   std::function<void(std::size_t, const QString&)> fetched;
   std::function<void(std::size_t)> failed;
   std::function<void(std::size_t, bool)> ended;
-  std::function<void(const QString&)> log, box;
+  std::function<void(const QString&)> log, box, aborted;
 
   bool goOn() override { return more ? more() : sessionAlive(); }
   bool sessionAlive() override { return !alive || alive(); }
@@ -89,6 +95,9 @@ class TransferCallbacks : public TransferReport {
   }
   void failureBox(const QString& t) override {
     if (box) box(t);
+  }
+  void abortBox(const QString& names) override {
+    if (aborted) aborted(names);
   }
 };
 
@@ -126,6 +135,45 @@ struct UploadPlan {
   bool checkName = true;  // a name with CR, LF or NUL (or none) fails before anything is sent
 };
 
+// The steps of a folder upload that belong to the one who drives it. Anything may happen inside
+// a call-out: the engine re-checks the session and the end of the program after each.
+class FolderUploadSteps {
+ public:
+  virtual ~FolderUploadSteps() = default;
+  // Changes into the new remote directory (and shows it); false: it was not entered.
+  virtual bool enterRemote(const std::string& /*name*/) { return true; }
+  // Opens the local folder; the files to send, or none when it could not be opened.
+  virtual std::optional<std::vector<UploadEntry>> openLocal() = 0;
+  // The files are about to go.
+  virtual void filesBegin() {}
+  // Every file went.
+  virtual void filesSent() {}
+  // The session is still the batch's own: the current directory is asked next.
+  virtual void directoryQueryBegins() {}
+};
+
+// Folder steps made of functions. Without `open` the local folder cannot be opened.
+class FolderUploadCallbacks : public FolderUploadSteps {
+ public:
+  std::function<bool(const std::string&)> enter;
+  std::function<std::optional<std::vector<UploadEntry>>()> open;
+  std::function<void()> begin, sent, directoryQuery;
+
+  bool enterRemote(const std::string& name) override { return !enter || enter(name); }
+  std::optional<std::vector<UploadEntry>> openLocal() override {
+    return open ? open() : std::optional<std::vector<UploadEntry>>();
+  }
+  void filesBegin() override {
+    if (begin) begin();
+  }
+  void filesSent() override {
+    if (sent) sent();
+  }
+  void directoryQueryBegins() override {
+    if (directoryQuery) directoryQuery();
+  }
+};
+
 struct BatchOutcome {
   std::vector<std::size_t> failed;  // files that failed, in order
   std::size_t stoppedAt = 0;        // the first file not tried (the count when all were)
@@ -133,6 +181,15 @@ struct BatchOutcome {
   bool userAborted = false;         // "Przerwij" was pressed during the batch
   QString failure;                  // an upload's failure as the client put it (empty: a check refused it)
   bool complete(std::size_t count) const { return !ended && failed.empty() && stoppedAt == count; }
+};
+
+struct FolderUploadOutcome {
+  bool ended = false;    // the program is ending: the caller returns at once
+  bool refused = false;  // the directory could not be made or entered: nothing was sent
+  bool opened = false;   // the local folder was opened and its files' turn began
+  BatchOutcome files;    // the upload of the folder's files
+  bool directoryAsked = false;           // every file went in its session and PWD was sent
+  std::optional<std::string> directory;  // what the server answered; none when the query failed
 };
 
 class TransferEngine {
@@ -147,9 +204,25 @@ class TransferEngine {
   // answered), or the next one, unsent, when pressed between two turns.
   BatchOutcome upload(const std::vector<UploadEntry>& entries, const UploadPlan& plan);
 
+  // The count before a download batch: one SIZE per name, in list order, the answers not kept
+  // and a refusal passed over. Stops before a name when the session is no longer the batch's
+  // own. Gives the number of names asked.
+  std::size_t askSizes(const std::vector<std::string>& names);
+
+  // The size of a file about to be queued: TYPE I (servers refuse SIZE in the ASCII mode a
+  // listing leaves), then SIZE, -1 when the server gives none. None when a request raised or
+  // the session ended under it.
+  std::optional<std::int64_t> queueSize(const std::string& name);
+
+  // MKD `remoteName` (a name with CR, LF or NUL, or none, is refused before anything is sent),
+  // enter it, open the local folder, send every file of it like upload(), then, while the
+  // session is still the batch's own, PWD.
+  FolderUploadOutcome uploadFolder(const std::string& remoteName, FolderUploadSteps& steps);
+
   // The files a download did not fetch (as shown): a log line each, then, unless `quiet`, one
-  // box naming them.
-  void reportNotFetched(const QStringList& failed, bool polish, bool quiet);
+  // box: the abort box when "Przerwij" was pressed (`aborted`), else the failure box naming them
+  // when there are any.
+  void reportNotFetched(const QStringList& failed, bool polish, bool quiet, bool aborted = false);
 
   // "Przerwij" was pressed; what it does to a download follows the running batch's AbortRule.
   void requestAbort() { abortPending_ = userAborted_ = true; }
