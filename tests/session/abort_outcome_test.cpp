@@ -173,8 +173,12 @@ TEST_F(AbortOutcome, StoppedUploadEndsWithTheFailureBoxAndNoAfterTransferAction)
     EXPECT_EQ(countLines(since, "STOR"), 1);  // the second file is not sent
     EXPECT_EQ(countLines(since, "ABOR"), 1);
     EXPECT_EQ(countLines(since, "LIST"), c.folder ? 1 : 0);  // the folder's own listing only
-    if (!c.folder) EXPECT_EQ(form->spr2->text(), QStringLiteral("3"));
-    if (form->FTP->Connected()) EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+    if (!c.folder) {
+      EXPECT_EQ(form->spr2->text(), QStringLiteral("3"));
+    }
+    if (form->FTP->Connected()) {
+      EXPECT_EQ(form->FTP->QueryCurrentDirectory(), "/");  // in step
+    }
     EXPECT_TRUE(form->komenda->isEnabled());
     boxes.clear();
     boxes.forgetScript();
