@@ -128,6 +128,7 @@ TEST_F(QueueFetch, EachFileComesFromItsOwnDirectory) {
 
 TEST_F(QueueFetch, TheBrokenFileIsFetchedFromTheRecordedDirectoryAsItStands) {
   server.on("CWD", "250 CWD ok\r\n");
+  server.on("CWD", "550 /old: No such file or directory.\r\n");
   server.on("PWD", pwd("/pub/"));  // a trailing "/" is the same directory
   server.onTransfer("retr", data("AAA"));
   orb::TransferEngine engine(ftp, report);
@@ -136,6 +137,15 @@ TEST_F(QueueFetch, TheBrokenFileIsFetchedFromTheRecordedDirectoryAsItStands) {
   L wire{"CWD /pub", "PWD"};
   wire.insert(wire.end(), kFileA.begin(), kFileA.end());
   EXPECT_EQ(sent(), wire);
+
+  // The recorded directory is gone: nothing is retrieved, from here or elsewhere.
+  const size_t before = sent().size();
+  const orb::QueueFetchOutcome gone = engine.fetchQueue({{"/old", "b.txt"}}, plan(/*asRecorded=*/true));
+  EXPECT_FALSE(gone.ended);
+  EXPECT_EQ(gone.notFetched, Indexes{0});
+  const L after = sent();
+  EXPECT_EQ(L(after.begin() + long(before), after.end()), (L{"CWD /old"}));
+  EXPECT_FALSE(QFile::exists(at("b.txt")));
 }
 
 TEST_F(QueueFetch, AFileWhoseDirectoryWasNotReachedIsNotFetchedAndTheNextOneIs) {
