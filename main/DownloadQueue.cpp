@@ -47,12 +47,6 @@ void processMessages() { QCoreApplication::processEvents(); }
 
 std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
 
-// A directory as compared after a change: without trailing "/", the root as "/".
-std::string normalDir(std::string d) {
-  while (d.size() > 1 && d.back() == '/') d.pop_back();
-  return d;
-}
-
 void enableItems(const TForm1& f, std::initializer_list<const char*> names, bool on) {
   for (const char* n : names)
     if (QAction* a = f.menuItem(QString::fromLatin1(n))) a->setEnabled(on);
@@ -215,14 +209,17 @@ void TForm1::bufor_zaznacz_allClick() {
 
 // ---- Fetching
 
-bool TForm1::enterEntryDirectory(const std::string& dir, const std::string& expected) {
+std::optional<std::string> TForm1::changeToEntryDirectory(const std::string& dir) {
   // Only a PWD answered in this change says where the server stands.
   const std::string before = current_remote_dir_;
   current_remote_dir_.clear();
   ChageDirBytes(dir);
   const std::string reached = current_remote_dir_;
-  if (reached.empty()) current_remote_dir_ = before;
-  return !reached.empty() && normalDir(reached) == normalDir(expected);
+  if (reached.empty()) {
+    current_remote_dir_ = before;
+    return std::nullopt;
+  }
+  return reached;
 }
 
 void TForm1::fetchingFileText(const std::string& name, std::int64_t size, const QString& folder, bool resume) {
@@ -314,20 +311,18 @@ void TForm1::S_bufor() {
   QStringList failed;
   bool windowOpen = true;
   const size_t n = entries.size();
-  std::vector<orb::DownloadEntry> names;
-  names.reserve(n);
-  for (const QueueEntry& e : entries) names.push_back({e.name, /*enterDirectory=*/true});
+  std::vector<orb::QueuedFile> files;
+  files.reserve(n);
+  for (const QueueEntry& e : entries) files.push_back({e.dir, e.name});
   orb::TransferCallbacks report;
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
   report.begins = [&](std::size_t k, std::size_t) {
     if (Form13) Form13->licznik2->setText(plat::messageText(kMessages, "dowlandFromBufferedFiles").arg(k + 1).arg(n));
   };
-  // Each file only from its own directory: not from wherever a refused change left the server.
-  report.enter = [&](std::size_t k) { return enterEntryDirectory(entries[k].dir + "/", entries[k].dir); };
+  report.cd = [this](const std::string& dir) { return changeToEntryDirectory(dir); };
   report.expected = [this](std::int64_t size) { expected_size = size; };
   report.size = [&](std::size_t k, std::int64_t size) { fetchingFileText(entries[k].name, size, folder, false); };
-  report.failed = [&](std::size_t k) {
-    failed << shown[qsizetype(k)];
+  report.failed = [&](std::size_t) {
     processMessages();
     if (plat::terminated()) return;
     if (windowOpen) progressBatchClose();
@@ -338,14 +333,12 @@ void TForm1::S_bufor() {
   // "Przerwij" ends the running file without an error of the client: it is not fetched.
   AbortWatch abort(engine);
 
-  orb::DownloadPlan plan;
+  orb::QueueFetchPlan plan;
   plan.folder = folder;
-  plan.abort = orb::AbortRule::FailsFile;
-  const orb::BatchOutcome out = engine.download(names, plan);
+  const orb::QueueFetchOutcome out = engine.fetchQueue(files, plan);
   if (out.ended) return;
   const bool alive = batchSessionAlive(serial, ftp);
-  // Entries the end of the session left out were not fetched either.
-  for (size_t k = out.stoppedAt; k < n; ++k) failed << shown[qsizetype(k)];
+  for (const std::size_t k : out.notFetched) failed << shown[qsizetype(k)];
 
   restoreRemoteCommands();
   restoreEditor();

@@ -515,9 +515,9 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   void bindDownloadQueue();
   // The add step for a row taken before any call-out; false when nothing was queued.
   bool queueAdd(const orb::ListingRow& row, const QString& caption, bool fromClick);
-  // Changes into `dir` (sent as it is) and lists it; true when the server then stands in the
-  // directory `expected` names.
-  bool enterEntryDirectory(const std::string& dir, const std::string& expected);
+  // Changes into `dir` (sent as it is) and lists it: the directory a PWD of this change
+  // answered, none when none did (the one before is kept then).
+  std::optional<std::string> changeToEntryDirectory(const std::string& dir);
   // The progress window's line of a queue or resume file being fetched into `folder`.
   void fetchingFileText(const std::string& name, std::int64_t size, const QString& folder, bool resume);
   // The end of a queue or resume fetch: local list read again, final texts, gauge at 0;

@@ -195,8 +195,7 @@ void TForm1::S_bufor2() {
   orb::TransferCallbacks report;
   report.more = [] { return true; };
   report.alive = [this, serial, ftp] { return batchSessionAlive(serial, ftp); };
-  // The recorded directory itself, and the file only from there.
-  report.enter = [&](std::size_t) { return enterEntryDirectory(entry.dir, entry.dir); };
+  report.cd = [this](const std::string& dir) { return changeToEntryDirectory(dir); };
   report.expected = [this](std::int64_t size) { expected_size = size; };
   report.size = [&](std::size_t, std::int64_t size) { fetchingFileText(entry.name, size, folder, true); };
   report.failed = [&](std::size_t) {
@@ -208,12 +207,12 @@ void TForm1::S_bufor2() {
   orb::TransferEngine engine(*FTP, report);
   AbortWatch abort(engine);
 
-  orb::DownloadPlan plan;
+  orb::QueueFetchPlan plan;
   plan.folder = folder;
-  plan.abort = orb::AbortRule::FailsFile;
-  const orb::BatchOutcome out = engine.download({{entry.name, /*enterDirectory=*/true}}, plan);
+  plan.dirAsRecorded = true;  // the recorded directory itself, and the file only from there
+  const orb::QueueFetchOutcome out = engine.fetchQueue({{entry.dir, entry.name}}, plan);
   if (out.ended) return;
-  const bool fetched = out.complete(1);
+  const bool fetched = out.complete();
   const bool alive = batchSessionAlive(serial, ftp);
   processMessages();
   if (plat::terminated()) return;

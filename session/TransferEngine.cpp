@@ -15,6 +15,12 @@ namespace {
 
 std::string bytes(const QByteArray& a) { return std::string(a.constData(), size_t(a.size())); }
 
+// A directory as compared after a change: without trailing "/", the root as "/".
+std::string normalDir(std::string d) {
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
 }  // namespace
 
 bool TransferReport::ending() const { return plat::terminated(); }
@@ -77,7 +83,7 @@ BatchOutcome TransferEngine::download(const std::vector<DownloadEntry>& entries,
 
 TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::size_t k, const DownloadPlan& plan) {
   const auto enter = [&] {
-    const bool entered = report_.enterDirectory(k);
+    const bool entered = queue_ ? enterQueued((*queue_)[k], queueAsRecorded_) : report_.enterDirectory(k);
     if (report_.ending()) return Step::Ended;
     return entered && report_.sessionAlive() ? Step::Done : Step::Failed;
   };
@@ -111,6 +117,32 @@ TransferEngine::Step TransferEngine::downloadOne(const DownloadEntry& e, std::si
   // The press stopped this file's retrieve: the batch goes on.
   if (retrieving && plan.abort == AbortRule::StopsBatch && ftp_.LastTransferAborted()) abortPending_ = false;
   return fetched ? Step::Done : Step::Failed;
+}
+
+bool TransferEngine::enterQueued(const QueuedFile& f, bool asRecorded) {
+  // Each file only from its own directory: not from wherever a refused change left the server.
+  const std::optional<std::string> reached = report_.changeDirectory(asRecorded ? f.dir : f.dir + "/");
+  return reached && !reached->empty() && normalDir(*reached) == normalDir(f.dir);
+}
+
+QueueFetchOutcome TransferEngine::fetchQueue(const std::vector<QueuedFile>& files, const QueueFetchPlan& plan) {
+  std::vector<DownloadEntry> entries;
+  entries.reserve(files.size());
+  for (const QueuedFile& f : files) entries.push_back({f.name, /*enterDirectory=*/true});
+  DownloadPlan p;
+  p.folder = plan.folder;
+  p.abort = AbortRule::FailsFile;
+  queue_ = &files;
+  queueAsRecorded_ = plan.dirAsRecorded;
+  const BatchOutcome batch = download(entries, p);
+  queue_ = nullptr;
+  QueueFetchOutcome out;
+  out.ended = batch.ended;
+  out.userAborted = batch.userAborted;
+  if (out.ended) return out;
+  out.notFetched = batch.failed;
+  for (std::size_t k = batch.stoppedAt; k < files.size(); ++k) out.notFetched.push_back(k);
+  return out;
 }
 
 std::size_t TransferEngine::askSizes(const std::vector<std::string>& names) {

@@ -34,6 +34,9 @@ class TransferReport {
   virtual void fileBegins(std::size_t /*index*/, std::size_t /*count*/) {}
   // Enters the directory of a download entry that names one; false fails the file.
   virtual bool enterDirectory(std::size_t /*index*/) { return true; }
+  // Changes into `dir` for a queued file (and shows it): the directory the server then said it
+  // stands in, none when it said none.
+  virtual std::optional<std::string> changeDirectory(const std::string& /*dir*/) { return std::nullopt; }
   // The first SIZE answer of a download, before its data flows (the gauge's maximum).
   virtual void expectedSize(std::int64_t /*bytes*/) {}
   // The size a download is shown with, asked once more (Orbeline's batches).
@@ -62,6 +65,7 @@ class TransferCallbacks : public TransferReport {
   std::function<bool()> more, alive;
   std::function<void(std::size_t, std::size_t)> begins;
   std::function<bool(std::size_t)> enter;
+  std::function<std::optional<std::string>(const std::string&)> cd;
   std::function<void(std::int64_t)> expected;
   std::function<void(std::size_t, std::int64_t)> size;
   std::function<void(std::size_t, const QString&)> fetched;
@@ -75,6 +79,9 @@ class TransferCallbacks : public TransferReport {
     if (begins) begins(i, n);
   }
   bool enterDirectory(std::size_t i) override { return !enter || enter(i); }
+  std::optional<std::string> changeDirectory(const std::string& d) override {
+    return cd ? cd(d) : std::optional<std::string>();
+  }
   void expectedSize(std::int64_t b) override {
     if (expected) expected(b);
   }
@@ -124,6 +131,28 @@ struct DownloadPlan {
   // The local name is appended to the folder as it stands (a folder given ending in "/"),
   // not joined with a "/".
   bool appendToFolder = false;
+};
+
+// A file of the download queue, fetched only from its own remote directory.
+struct QueuedFile {
+  std::string dir;   // the remote directory as the server sent it
+  std::string name;  // the name as the server sent it
+};
+
+struct QueueFetchPlan {
+  QString folder;  // the local folder the files go into
+  // The directory is changed into as recorded (the re-download at start), not with a "/" after
+  // it (the queue's entries).
+  bool dirAsRecorded = false;
+};
+
+struct QueueFetchOutcome {
+  bool ended = false;        // the program is ending: the caller returns at once
+  bool userAborted = false;  // "Przerwij" was pressed during the fetch
+  // The files not fetched, in order: those that failed, then those the end of the session left
+  // untried.
+  std::vector<std::size_t> notFetched;
+  bool complete() const { return !ended && notFetched.empty(); }
 };
 
 struct UploadEntry {
@@ -209,6 +238,13 @@ class TransferEngine {
   // own. Gives the number of names asked.
   std::size_t askSizes(const std::vector<std::string>& names);
 
+  // The fetch of the download queue (and of the file broken at the last run): each file from its
+  // own directory, entered through TransferReport::changeDirectory, where the server must then
+  // say it stands; a file whose directory was not reached fails. "Przerwij" fails the file whose
+  // retrieve it cut and the fetch goes on (AbortRule::FailsFile); a retrieve that completed is
+  // a fetched file. The end of the session stops it, and the files left are not fetched.
+  QueueFetchOutcome fetchQueue(const std::vector<QueuedFile>& files, const QueueFetchPlan& plan);
+
   // The size of a file about to be queued: TYPE I (servers refuse SIZE in the ASCII mode a
   // listing leaves), then SIZE, -1 when the server gives none. None when a request raised or
   // the session ended under it.
@@ -242,8 +278,13 @@ class TransferEngine {
   Step downloadOne(const DownloadEntry& e, std::size_t k, const DownloadPlan& plan);
   Step uploadOne(const UploadEntry& e, const UploadPlan& plan, QString* failure);
 
+  bool enterQueued(const QueuedFile& f, bool asRecorded);
+
   TIdFTP& ftp_;
   TransferReport& report_;
+  // The files of a running queue fetch: their turns enter their directories.
+  const std::vector<QueuedFile>* queue_ = nullptr;
+  bool queueAsRecorded_ = false;
   bool abortPending_ = false;
   bool userAborted_ = false;
 };
