@@ -38,11 +38,10 @@ TFileStream::TFileStream(const std::string& path, Mode mode) {
   if (fd_ < 0) throw fileError("Cannot create file", path);
   struct stat st{};
   const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-  const int flags = regular ? ::fcntl(fd_, F_GETFL) : -1;
   // An empty file is not truncated: on ext4 a truncate to 0 makes the close write the whole new
-  // file out at once (as O_TRUNC does only for a file that had data).
-  if (!regular || (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) || flags < 0 ||
-      ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  // file out at once (as O_TRUNC does only for a file that had data). O_NONBLOCK is the only
+  // status flag the open set, so clearing all of them drops it in one call.
+  if (!regular || (st.st_size != 0 && ::ftruncate(fd_, 0) != 0) || ::fcntl(fd_, F_SETFL, 0) != 0) {
     const EIdException e = regular ? fileError("Cannot create file", path)
                                    : EIdException("Cannot create file \"" + path + "\": not a regular file");
     ::close(fd_);
