@@ -1,6 +1,9 @@
 #pragma once
-// The main window of the keyboard and screen-reader tests, shown as a user sees it.
+// The main window of the keyboard and screen-reader tests, shown as a user sees it, and whether
+// a control shows the focus.
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "ShellFixture.h"
@@ -24,3 +27,14 @@ class ShownFormTest : public ShellTest {
   }
   std::unique_ptr<TForm1> form;
 };
+
+// The control looks different with the focus than without it.
+inline bool focusShows(QWidget* w) {
+  w->clearFocus();
+  QApplication::processEvents();
+  const QImage without = w->grab().toImage();
+  w->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  if (!w->hasFocus()) return false;
+  return w->grab().toImage() != without;
+}

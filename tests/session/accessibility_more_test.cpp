@@ -73,17 +73,6 @@ QStringList tabRound(QWidget* start, int limit = 30) {
   return out;
 }
 
-// The control looks different with the focus than without it.
-bool focusShows(QWidget* w) {
-  w->clearFocus();
-  QApplication::processEvents();
-  const QImage without = w->grab().toImage();
-  w->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
-  if (!w->hasFocus()) return false;
-  return w->grab().toImage() != without;
-}
-
 struct WindowCase {
   const char* name;
   std::function<QWidget*(TForm1*)> make;

@@ -246,18 +246,6 @@ TEST_F(Accessibility, TabFollowsTheLayout) {
 
 // ---- Visible focus
 
-// The control looks different with the focus than without it.
-bool focusShows(QWidget* w) {
-  w->clearFocus();
-  QApplication::processEvents();
-  const QImage without = w->grab().toImage();
-  w->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
-  if (!w->hasFocus()) return false;
-  const QImage with = w->grab().toImage();
-  return with != without;
-}
-
 TEST_F(Accessibility, FlatButtonsAndLinksShowTheFocus) {
   open();
   auto* settings = new TUstawienia(form.get());
