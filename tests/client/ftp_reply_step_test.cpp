@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "AimedClient.h"
 #include "IdFTP.h"
 #include "IdIdle.h"
 #include "IdWaitTime.h"
@@ -28,12 +29,7 @@ class FtpReplyStep : public ::testing::TestWithParam<bool> {
     server.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
     server.passive();
     server.active();
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.Passive = GetParam();
-    ftp.OwedReplyTimeoutMs = 3000;
+    clienttest::aim(ftp, server, GetParam());
   }
   void TearDown() override { netpack::SetIdleHook(nullptr); }
   // Command lines after the login.
@@ -181,12 +177,7 @@ TEST_P(FtpReplyStep, TimeABoxIsOpenIsNotCountedAgainstTheAbortsLimit) {
     s.onTransfer("retr", t);
     s.on("ABOR", "226 Transfer complete\r\n225 ABOR command successful\r\n");
     TIdFTP f;
-    f.Host = "127.0.0.1";
-    f.Port = s.port();
-    f.User = "jan";
-    f.Password = "tajne";
-    f.Passive = GetParam();
-    f.OwedReplyTimeoutMs = 10000;
+    clienttest::aim(f, s, GetParam(), 10000);
     f.ConnectAndLogin();
     testsupport::SteadyClockShift clock;
     bool armed = false;

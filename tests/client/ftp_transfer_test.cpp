@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AimedClient.h"
 #include "IdFTP.h"
 #include "IdIdle.h"
 #include "ScriptedFtpServer.h"
@@ -36,12 +37,7 @@ class FtpTransfer : public ::testing::TestWithParam<bool> {
     server.on("ABOR", "225 ABOR command successful.\r\n");
     server.passive();
     server.active();
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.Passive = GetParam();
-    ftp.OwedReplyTimeoutMs = 3000;
+    clienttest::aim(ftp, server, GetParam());
   }
   void TearDown() override { netpack::SetIdleHook(nullptr); }
   // Events after the login.

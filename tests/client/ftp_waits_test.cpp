@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AimedClient.h"
 #include "IdFTP.h"
 #include "IdIdle.h"
 #include "ScriptedFtpServer.h"
@@ -39,12 +40,7 @@ class FtpWaits : public ::testing::Test {
  protected:
   void SetUp() override {
     scriptLogin(server);
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.Passive = true;
-    ftp.OwedReplyTimeoutMs = 3000;
+    clienttest::aim(ftp, server, true);
   }
   void TearDown() override { netpack::SetIdleHook(nullptr); }
   void expectInStep() {

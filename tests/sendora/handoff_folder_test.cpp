@@ -2,7 +2,6 @@
 // its final "/".
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "ScriptedFtpServer.h"
 #include "SeamTest.h"
 #include "SendoraForm.h"
+#include "SendoraStart.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 
@@ -39,10 +39,7 @@ class HandoffFolder : public testsupport::SeamTest {
                                   QByteArray::number(server.port()), "1", "a.txt"};
     ASSERT_TRUE(plat::writeLines(file(QString::fromLatin1(plat::kHandoffFileName)), lines, true));
     form = std::make_unique<TForm1>();
-    form->show();
-    QElapsedTimer t;
-    t.start();
-    while (!form->activated() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sendoratest::showUntilStarted(*form);
     ASSERT_TRUE(form->activated());
     ASSERT_TRUE(form->Button2->isEnabled());
     form->Button2->click();

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "ScriptedFtpServer.h"
 #include "SeamTest.h"
 #include "SendoraForm.h"
+#include "SendoraStart.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 
@@ -36,24 +36,13 @@ class SendoraAccessibility : public testsupport::SeamTest {
   }
   // Hands over a download of `name` and lets the start connect.
   void start(const QByteArray& name) {
-    plat::SessionHandoff h;
-    h.mode = plat::SessionHandoff::Download;
-    h.host = "127.0.0.1";
-    h.user = "jan";
-    h.password = QStringLiteral("tajne");
-    h.localFolder = QFile::encodeName(QDir::cleanPath(local.path())) + '/';
-    h.remoteDirectory = "/pub";
-    h.port = QByteArray::number(server.port());
-    h.passive = true;
-    h.entries = {name};
+    const plat::SessionHandoff h = sendoratest::downloadHandoff(
+        server.port(), QFile::encodeName(QDir::cleanPath(local.path())) + '/', {name});
     QList<QByteArray> lines;
     ASSERT_TRUE(plat::encodeHandoff(h, &lines));
     ASSERT_TRUE(plat::writeLines(file(QString::fromLatin1(plat::kHandoffFileName)), lines, true));
     form = std::make_unique<TForm1>();
-    form->show();
-    QElapsedTimer t;
-    t.start();
-    while (!form->activated() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sendoratest::showUntilStarted(*form);
     ASSERT_TRUE(form->activated());
     ASSERT_TRUE(form->Button2->isEnabled());
   }

@@ -26,6 +26,7 @@
 #include "ScriptedFtpServer.h"
 #include "SeamTest.h"
 #include "SendoraForm.h"
+#include "SendoraStart.h"
 #include "TestFiles.h"
 #include "TextFile.h"
 
@@ -64,17 +65,7 @@ class Sendora : public testsupport::SeamTest {
     SeamTest::TearDown();
   }
   SessionHandoff download(int port, const QList<QByteArray>& names, const QByteArray& dir = "/pub") const {
-    SessionHandoff h;
-    h.mode = SessionHandoff::Download;
-    h.host = "127.0.0.1";
-    h.user = "jan";
-    h.password = QStringLiteral("tajne");
-    h.localFolder = QFile::encodeName(localDir) + '/';
-    h.remoteDirectory = dir;
-    h.port = QByteArray::number(port);
-    h.passive = true;
-    h.entries = names;
-    return h;
+    return sendoratest::downloadHandoff(port, QFile::encodeName(localDir) + '/', names, dir);
   }
   SessionHandoff upload(int port, const QStringList& names, const QByteArray& dir = "/up") const {
     SessionHandoff h = download(port, {}, dir);
@@ -92,10 +83,7 @@ class Sendora : public testsupport::SeamTest {
   // Shows the window and lets its start run to its end.
   void start() {
     form = std::make_unique<TForm1>();
-    form->show();
-    QElapsedTimer t;
-    t.start();
-    while (!form->activated() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sendoratest::showUntilStarted(*form);
     ASSERT_TRUE(form->activated());
   }
   void run() {

@@ -34,6 +34,7 @@
 #include "ResumeNotice.h"
 #include "SettingsDialog.h"
 #include "ShellFixture.h"
+#include "ShownForm.h"
 #include "StartChooser.h"
 #include "StartPassword.h"
 #include "UrlMailDialog.h"
@@ -42,23 +43,10 @@ namespace {
 
 using testsupport::accessibleName;
 
-class MoreAccessibility : public ShellTest {
+class MoreAccessibility : public ShownFormTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   // The main window, shown and active, in Polish (1) or English (0).
-  void open(int language = 1) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    form->resize(1000, 700);
-    form->show();
-    form->activateWindow();
-    QApplication::processEvents();
-  }
+  void open(int language = 1) { openForm(language, true); }
   // Shows `w` as a window of its own with the focus.
   static void showActive(QWidget* w) {
     w->show();
@@ -67,7 +55,6 @@ class MoreAccessibility : public ShellTest {
     QApplication::processEvents();
   }
   static bool hasWindowFocus(QWidget* w) { return QGuiApplication::focusWindow() == w->window()->windowHandle(); }
-  std::unique_ptr<TForm1> form;
 };
 
 // Object names of the widgets that Tab gives the focus to, from `start`, one round.
@@ -84,17 +71,6 @@ QStringList tabRound(QWidget* start, int limit = 30) {
     out << now->objectName();
   }
   return out;
-}
-
-// The control looks different with the focus than without it.
-bool focusShows(QWidget* w) {
-  w->clearFocus();
-  QApplication::processEvents();
-  const QImage without = w->grab().toImage();
-  w->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
-  if (!w->hasFocus()) return false;
-  return w->grab().toImage() != without;
 }
 
 struct WindowCase {

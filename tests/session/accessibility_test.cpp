@@ -36,6 +36,7 @@
 #include "SettingsDialog.h"
 #include "ShellDouble.h"
 #include "ShellFixture.h"
+#include "ShownForm.h"
 #include "ShortcutList.h"
 #include "TextFile.h"
 
@@ -44,23 +45,10 @@ namespace {
 using testsupport::accessibleName;
 using testsupport::tabChain;
 
-class Accessibility : public ShellTest {
+class Accessibility : public ShownFormTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    ShellTest::TearDown();
-  }
   // The main window, shown, in Polish (1) or English (0).
-  void open(int language = 1) {
-    auto s = polishSettings(0);
-    s[4] = language;
-    writeSettings(s);
-    form = makeForm();
-    form->resize(1000, 700);
-    form->show();
-    QApplication::processEvents();
-  }
-  std::unique_ptr<TForm1> form;
+  void open(int language = 1) { openForm(language, false); }
 };
 
 struct WindowCase {
@@ -257,18 +245,6 @@ TEST_F(Accessibility, TabFollowsTheLayout) {
 }
 
 // ---- Visible focus
-
-// The control looks different with the focus than without it.
-bool focusShows(QWidget* w) {
-  w->clearFocus();
-  QApplication::processEvents();
-  const QImage without = w->grab().toImage();
-  w->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
-  if (!w->hasFocus()) return false;
-  const QImage with = w->grab().toImage();
-  return with != without;
-}
 
 TEST_F(Accessibility, FlatButtonsAndLinksShowTheFocus) {
   open();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineSession.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
 #include "TestFiles.h"
@@ -62,29 +63,13 @@ class QueueFetch : public ::testing::Test {
     server.scriptLogin(ScriptedFtpServer::Login::withoutFolder());
     server.passive();
     server.on("SIZE", "213 3\r\n");
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.Passive = true;
-    ftp.OwedReplyTimeoutMs = 3000;
-    ftp.ConnectAndLogin(true);
+    enginetest::logIn(ftp, server, true);
     ftp.SelectTransferType(ftASCII);  // as a listing leaves it
     loggedIn = server.lines().size();
     report.ftp = &ftp;
   }
   // Command lines since the login, the command word in capitals.
-  L sent() const {
-    const L all = server.lines();
-    L out;
-    for (size_t i = loggedIn; i < all.size(); ++i) {
-      std::string l = all[i];
-      if (l.rfind("<", 0) == 0) continue;
-      for (size_t c = 0; c < l.size() && l[c] != ' '; ++c) l[c] = char(std::toupper(static_cast<unsigned char>(l[c])));
-      out.push_back(l);
-    }
-    return out;
-  }
+  L sent() const { return enginetest::commands(server, loggedIn); }
   QString at(const char* name) const { return dir.path() + QLatin1Char('/') + QString::fromLatin1(name); }
   orb::QueueFetchPlan plan(bool asRecorded = false) const {
     orb::QueueFetchPlan p;
@@ -168,13 +153,7 @@ TEST_F(QueueFetch, AFileWhoseDirectoryWasNotReachedIsNotFetchedAndTheNextOneIs) 
     s.on("PWD", pwd("/pub"));
     s.onTransfer("retr", data("AAA"));
     TIdFTP f;
-    f.Host = "127.0.0.1";
-    f.Port = s.port();
-    f.User = "jan";
-    f.Password = "tajne";
-    f.Passive = true;
-    f.OwedReplyTimeoutMs = 3000;
-    f.ConnectAndLogin(true);
+    enginetest::logIn(f, s, true);
     f.SelectTransferType(ftASCII);
     const size_t before = s.lines().size();
     Report r;
@@ -187,14 +166,7 @@ TEST_F(QueueFetch, AFileWhoseDirectoryWasNotReachedIsNotFetchedAndTheNextOneIs) 
     wire.push_back("CWD /pub/");
     wire.push_back("PWD");
     wire.insert(wire.end(), kFileA.begin(), kFileA.end());
-    L got;
-    for (size_t i = before; i < s.lines().size(); ++i)
-      if (s.lines()[i].rfind("<", 0) != 0) {
-        std::string l = s.lines()[i];
-        for (size_t k = 0; k < l.size() && l[k] != ' '; ++k) l[k] = char(std::toupper(static_cast<unsigned char>(l[k])));
-        got.push_back(l);
-      }
-    EXPECT_EQ(got, wire);
+    EXPECT_EQ(enginetest::commands(s, before), wire);
     EXPECT_EQ(r.calls, (L{"file 0/2", "cd /old/", "failed 0", "end 0 no", "file 1/2", "cd /pub/", "end 1 ok"}));
     EXPECT_FALSE(QFile::exists(at("x.txt")));
     EXPECT_TRUE(QFile::exists(at("a.txt")));

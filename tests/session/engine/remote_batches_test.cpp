@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineSession.h"
 #include "IdFTP.h"
 #include "RemoteBatches.h"
 #include "ScriptedFtpServer.h"
@@ -57,12 +58,7 @@ struct Session {
 
   void login(const ScriptedFtpServer::Login& script = ScriptedFtpServer::Login::withPwd("/pub/dir")) {
     server.scriptLogin(script);
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.OwedReplyTimeoutMs = 3000;
-    ftp.ConnectAndLogin(true);
+    enginetest::logIn(ftp, server, false);
     loggedIn = server.lines().size();
   }
   // Command lines since the login, or since `from`.

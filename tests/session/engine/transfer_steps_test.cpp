@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "EngineSession.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
 #include "TestFiles.h"
@@ -27,18 +27,7 @@ using After = ScriptedFtpServer::After;
 using L = std::vector<std::string>;
 using Indexes = std::vector<std::size_t>;
 
-// The command lines of a server from `from` on, the command word in capitals.
-L commands(const ScriptedFtpServer& s, size_t from) {
-  const L all = s.lines();
-  L out;
-  for (size_t i = from; i < all.size(); ++i) {
-    std::string l = all[i];
-    if (l.rfind("<", 0) == 0) continue;  // data-connection markers
-    for (size_t c = 0; c < l.size() && l[c] != ' '; ++c) l[c] = char(std::toupper(static_cast<unsigned char>(l[c])));
-    out.push_back(l);
-  }
-  return out;
-}
+using enginetest::commands;
 
 // The session check, the end of the program and the start of each file's turn, written down.
 struct Report : orb::TransferReport {
@@ -70,13 +59,7 @@ class TransferSteps : public ::testing::Test {
   static void login(ScriptedFtpServer& s, TIdFTP& f) {
     s.scriptLogin(ScriptedFtpServer::Login::withoutFolder());
     s.passive();
-    f.Host = "127.0.0.1";
-    f.Port = s.port();
-    f.User = "jan";
-    f.Password = "tajne";
-    f.Passive = true;
-    f.OwedReplyTimeoutMs = 3000;
-    f.ConnectAndLogin(true);
+    enginetest::logIn(f, s, true);
     f.SelectTransferType(ftASCII);  // as a listing leaves it
   }
   // Command lines since the login (or since `from`), the command word in capitals.
@@ -176,12 +159,7 @@ TEST_F(TransferSteps, QueueSizeGivesNoneWhenARequestRaisesOrTheSessionEnds) {
     s.on("TYPE", c.type);
     s.on("SIZE", c.size);
     TIdFTP f;
-    f.Host = "127.0.0.1";
-    f.Port = s.port();
-    f.User = "jan";
-    f.Password = "tajne";
-    f.OwedReplyTimeoutMs = 3000;
-    f.ConnectAndLogin(true);
+    enginetest::logIn(f, s, false);
     f.SelectTransferType(ftASCII);
     const size_t before = s.lines().size();
     L seen;

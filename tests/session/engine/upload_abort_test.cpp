@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineSession.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
 #include "TestFiles.h"
@@ -57,13 +58,7 @@ TEST(UploadAbort, PressFailsTheFileWhoseTurnItReachesAndNothingMoreIsSent) {
     server.onTransfer("stor", plain);
     server.on("ABOR", c.abortAnswer);
     TIdFTP ftp;
-    ftp.Host = "127.0.0.1";
-    ftp.Port = server.port();
-    ftp.User = "jan";
-    ftp.Password = "tajne";
-    ftp.Passive = true;
-    ftp.OwedReplyTimeoutMs = 3000;
-    ftp.ConnectAndLogin(true);
+    enginetest::logIn(ftp, server, true);
 
     orb::TransferCallbacks report;
     orb::TransferEngine engine(ftp, report);
