@@ -67,6 +67,6 @@ int execModal(QDialog* dialog) {
   if (!dialog) return QDialog::Rejected;
   const int result = modalHook() ? modalHook()(dialog) : dialog->exec();
   if (Form1 && Form1->isVisible() && !plat::terminated())
-    Form1->activateAfter(dialog->property(kKeepsMainHeader).toBool());
+    Form1->FormActivate(dialog->property(kKeepsMainHeader).toBool());
   return result;
 }

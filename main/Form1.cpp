@@ -717,8 +717,8 @@ void TForm1::openStartCategory(int c) {
   }
 }
 
-void TForm1::FormActivate() {
-  if (!keep_header_) {
+void TForm1::FormActivate(bool keepHeader) {
+  if (!keepHeader) {
     UserID->clear();
     Password2->clear();
     FTpServer->clear();
@@ -726,12 +726,6 @@ void TForm1::FormActivate() {
   Statusy();
   QCoreApplication::processEvents();
   rozmiary_odczyt();
-}
-
-void TForm1::activateAfter(bool keepHeader) {
-  keep_header_ = keepHeader;
-  FormActivate();
-  keep_header_ = false;
 }
 
 void TForm1::showEvent(QShowEvent* e) {

@@ -198,10 +198,8 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
 
   // ---- Shell
   void FormCreate();
-  void FormActivate();
-  // The activation after a modal dialog; `keepHeader`: the dialog has put the header edits
-  // back, and they are not emptied this time.
-  void activateAfter(bool keepHeader);
+  // `keepHeader`: the dialog just closed has put the header edits back; they are not emptied.
+  void FormActivate(bool keepHeader = false);
   void FormShow();
   // The close query: CanClose false refuses the close.
   void FormCloseQuery(bool& CanClose);
@@ -320,7 +318,6 @@ class TForm1 : public QMainWindow, private orb::WorkDisplay {
   std::vector<int> filter_rows_;  // rows of the matches, beside filter_matches
   std::string current_remote_dir_;
   bool remote_sorted_ = false;
-  bool keep_header_ = false;  // the running activation leaves the header edits alone
 
  public:
   // ---- Local panel

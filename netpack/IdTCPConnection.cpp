@@ -114,14 +114,18 @@ bool TIdTCPConnection::FillBuffer() {
     if (r < 0 && errno != EINTR) netpack::RaiseSocketError(errno);
     if (r > 0) break;
   }
+  return takeChunk(*s, true) > 0;
+}
+
+long TIdTCPConnection::takeChunk(netpack::Socket& s, bool wait) {
   char buf[8192];
-  size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
-  long n = s->Recv(buf, want);
-  if (n <= 0) return false;
+  const size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
+  const long n = wait ? s.Recv(buf, want) : s.RecvNow(buf, want);
+  if (n <= 0) return n;
   std::string chunk(buf, size_t(n));
   inbuf_ += chunk;
-  if (InterceptEnabled && Intercept && s == socket_) Intercept->Receive(chunk);
-  return true;
+  if (InterceptEnabled && Intercept && &s == socket_.get()) Intercept->Receive(chunk);
+  return n;
 }
 
 TIdTCPConnection::ReadScope::ReadScope(TIdTCPConnection& c) : c_(c) {
@@ -279,14 +283,8 @@ size_t TIdTCPConnection::DropWaitingLines() {
     if (inbuf_.size() > MaxLineLength) RaiseTooLarge("Reply line too long.");
     auto s = socket_;
     if (!s || !s->open()) return dropped;
-    char buf[8192];
-    const size_t want = std::min(sizeof buf, size_t(std::max(RecvBufferSize, 1)));
-    const long n = s->RecvNow(buf, want);
     // Nothing more has arrived, or the peer closed: the next read finds out which.
-    if (n <= 0) return dropped;
-    std::string chunk(buf, size_t(n));
-    inbuf_ += chunk;
-    if (InterceptEnabled && Intercept) Intercept->Receive(chunk);
+    if (takeChunk(*s, false) <= 0) return dropped;
   }
 }
 

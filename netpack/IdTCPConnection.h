@@ -98,6 +98,9 @@ class TIdTCPConnection : public TIdComponent {
   // Reads more bytes into the line buffer; false when the peer closed or the socket was closed.
   // Calls the idle hook at least every IdleSliceMs of the read, whatever arrives meanwhile.
   bool FillBuffer();
+  // Appends one chunk from the socket (waiting for it when `wait`) to the line buffer and the
+  // intercept; its size, 0 at the peer's close, below 0 when the socket gave nothing.
+  long takeChunk(netpack::Socket& s, bool wait);
   // Called by Disconnect to abandon a connect or accept in progress.
   virtual void AbortPending() {}
 

@@ -172,6 +172,7 @@ std::optional<std::int64_t> TransferEngine::queueSize(const std::string& name) {
 
 FolderUploadOutcome TransferEngine::uploadFolder(const std::string& remoteName, FolderUploadSteps& steps) {
   FolderUploadOutcome out;
+  const auto ends = [&] { return out.ended = report_.ending(); };
   try {
     if (!sendableName(remoteName)) throw EIdException("refused name");
     ftp_.MakeDirectory(remoteName);
@@ -181,10 +182,7 @@ FolderUploadOutcome TransferEngine::uploadFolder(const std::string& remoteName, 
     return out;
   }
   const bool entered = steps.enterRemote(remoteName);
-  if (report_.ending()) {
-    out.ended = true;
-    return out;
-  }
+  if (ends()) return out;
   // The files go only into the new directory: nowhere else when it could not be entered. A
   // session that ended meanwhile refuses nothing.
   if (!report_.sessionAlive()) return out;
@@ -193,34 +191,20 @@ FolderUploadOutcome TransferEngine::uploadFolder(const std::string& remoteName, 
     return out;
   }
   const std::optional<std::vector<UploadEntry>> files = steps.openLocal();
-  if (report_.ending()) {
-    out.ended = true;
-    return out;
-  }
+  if (ends()) return out;
   if (!files) return out;
   steps.filesBegin();
-  if (report_.ending()) {
-    out.ended = true;
-    return out;
-  }
+  if (ends()) return out;
   out.opened = true;
   out.files = upload(*files, {});
-  if (out.files.ended) {
-    out.ended = true;
-    return out;
-  }
+  out.ended = out.files.ended;
+  if (out.ended) return out;
   if (!out.files.failed.empty()) return out;
   steps.filesSent();
-  if (report_.ending()) {
-    out.ended = true;
-    return out;
-  }
+  if (ends()) return out;
   if (!report_.sessionAlive()) return out;
   steps.directoryQueryBegins();
-  if (report_.ending()) {
-    out.ended = true;
-    return out;
-  }
+  if (ends()) return out;
   out.directoryAsked = true;
   try {
     out.directory = ftp_.QueryCurrentDirectory();
