@@ -12,24 +12,6 @@ TIdFTP::TIdFTP() {
   SendBufferSize = 1024;
 }
 
-TIdFTP::Command::Command(TIdFTP& ftp) : ftp_(ftp) {
-  if (ftp_.busy_) throw EIdFTPBusy();
-  ftp_.busy_ = true;
-  try {
-    ftp_.readOwedReplies();
-    // Whatever else has come is no reply to what follows.
-    if (ftp_.SocketOpen()) ftp_.DropWaitingLines();
-  } catch (...) {
-    ftp_.busy_ = false;
-    throw;
-  }
-}
-
-TIdFTP::Command::~Command() {
-  ftp_.busy_ = false;
-  ftp_.ClearReplyWaitLimit();
-}
-
 std::string ExtractQuotedPath(const std::string& text) {
   size_t first = text.find('"');
   if (first == std::string::npos) return {};
@@ -156,45 +138,11 @@ void TIdFTP::QuitSession() {
 
 void TIdFTP::Disconnect() {
   ++session_;
-  owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
+  owed_.clear();
+  lateAnswers_ = 0;
+  noticeKept_ = false;
   DropDataConnection();
   TIdTCPClient::Disconnect();
-}
-
-void TIdFTP::readOwedReplies() {
-  if (!SocketOpen()) {
-    owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
-    return;
-  }
-  const auto read = [this](const TIdReplyCodes& keep) {
-    try {
-      return ReadFinalReply(keep, OwedReplyTimeoutMs);
-    } catch (const EIdReadTimeout&) {
-      // A reply that may still come would be taken for the next command's: out of step.
-      Disconnect();
-      throw;
-    } catch (...) {
-      owedCommandReply_ = owedFinals_ = owedAbors_ = 0;
-      throw;
-    }
-  };
-  while (OwedReplies() > 0) {
-    if (owedCommandReply_ > 0) {
-      const int code = read(TransferStartCodes);
-      --owedCommandReply_;
-      if (code >= 100 && code < 200) ++owedFinals_;  // the transfer began: its final reply follows
-      continue;
-    }
-    const bool final = owedFinals_ > 0;
-    const int code = read({});
-    if (final)
-      --owedFinals_;
-    else
-      --owedAbors_;
-    // A transfer's 426 counts its confirmation as the answer to the ABOR that broke it; an ABOR
-    // answered 426 with no transfer running is followed by a confirmation of its own.
-    if (code == 426 && !final) read({});
-  }
 }
 
 static bool passiveField(const std::string& text, int& value) {
@@ -257,43 +205,6 @@ void TIdFTP::linkProgressEvents(TIdTCPConnection& dc) {
   dc.OnWork = OnWork;
   dc.OnWorkBegin = OnWorkBegin;
   dc.OnWorkEnd = OnWorkEnd;
-}
-
-void TIdFTP::readFinalReply(Transfer& t) {
-  const int code = ReadFinalReply({});
-  t.stage = Transfer::Done;
-  const std::string text = LastCmdResult().Text;
-  if (code != 225 && code != 226 && code != 250 && code != 426) throw EIdProtocolReplyError(code, text);
-  // After 426 the server confirms (225 or 226); every ABOR of ours is answered too, its answer
-  // being that confirmation when the transfer broke. An ABOR answered 426 when the transfer had
-  // already ended is followed by a confirmation of its own.
-  bool confirm = code == 426;
-  bool aborsConfirm = false;  // the confirmation awaited answers an ABOR's 426, not the transfer's
-  while (confirm || t.abors > 0) {
-    int next;
-    try {
-      next = ReadFinalReply({}, OwedReplyTimeoutMs);
-    } catch (const EIdReadTimeout&) {
-      if (t.abors > 0 || aborsConfirm) {
-        t.abors = 0;
-        Disconnect();
-        throw;
-      }
-      throw EIdProtocolReplyError(code, text);  // a lone 426: the transfer broke
-    }
-    if (confirm) {
-      confirm = false;
-      if (aborsConfirm) {
-        aborsConfirm = false;
-        continue;
-      }
-      if (t.abors > 0) --t.abors;
-      if (next != 225 && next != 226) throw EIdProtocolReplyError(next, LastCmdResult().Text);
-    } else {
-      --t.abors;
-      confirm = aborsConfirm = next == 426;
-    }
-  }
 }
 
 void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream* source) {
@@ -378,11 +289,7 @@ void TIdFTP::transfer(const std::string& command, const OpenSink& sink, TStream*
     readFinalReply(t);
   } catch (...) {
     // What the server will still send is read before the next command.
-    if (t.session == session_ && SocketOpen()) {
-      if (t.stage == Transfer::CommandSent) ++owedCommandReply_;
-      else if (t.stage == Transfer::FinalOwed) ++owedFinals_;
-      owedAbors_ += t.abors;
-    }
+    if (t.session == session_ && SocketOpen()) oweRest(t);
     throw;
   }
 }
@@ -502,7 +409,7 @@ void TIdFTP::AbortTransfer() {
       if (transfer_)
         ++transfer_->abors;
       else
-        ++owedAbors_;  // nobody else reads its reply
+        owed_.push_back(Owed::AborAnswer);  // nobody else reads its reply
     } catch (const EIdException&) {
       // A broken control connection is noticed by the next command.
     }

@@ -2,6 +2,7 @@
 // The FTP client: one object per server connection, holding the control connection and, while a
 // transfer runs, its data connection. Every operation blocks; waits pump the idle hook.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,10 @@ class TIdFTP : public TIdTCPClient {
   virtual void SendSiteCommand(const std::string& text);
   // Size from a 213 reply, or -1.
   virtual int64_t QueryFileSize(const std::string& name);
+  // Writes `cmd` (when not empty) and reads its final reply, checked against `allowed`. A notice
+  // the server followed with its close is the reply instead, nothing being written; a late
+  // answer to an ABOR is read past. Hides the connection's SendCmd.
+  int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
   // Writes "Quit" without reading its reply, then disconnects.
   void QuitSession();
 
@@ -122,6 +127,12 @@ class TIdFTP : public TIdTCPClient {
   // sent with no transfer running); it is read before the next command. When it does not come
   // in time the session is out of step and is disconnected.
   int OwedReplyTimeoutMs = 10000;
+  // Wait (ms) for an answer that servers may leave out: the answer to an ABOR besides the
+  // aborted transfer's final reply, the confirmation after a 426. Its absence costs nothing.
+  int MaybeReplyMs = 60;
+  // Longest wait (ms) for the rest of a reply that has begun to arrive before a command, when
+  // waiting replies are dropped.
+  int BegunReplyTimeoutMs = 3000;
   // Receive and send buffer of every data connection: the largest chunk moved at once. Received
   // data is gathered to this size before each write to the destination, and files are sent in
   // blocks of it: each write to a file, and each send, has a fixed cost. One page above 1 MiB, so
@@ -130,8 +141,9 @@ class TIdFTP : public TIdTCPClient {
   // (1 GiB in blocks of exactly 1 MiB took 0.2 to 1.8 s here, in blocks of 1 MiB + 4 KiB 0.23 to
   // 0.26 s).
   static constexpr int DataBufferSize = (1 << 20) + 4096;
-  // Replies still owed on the control connection (read before the next command).
-  int OwedReplies() const { return owedCommandReply_ + owedFinals_ + owedAbors_; }
+  // Replies still owed on the control connection (read before the next command), those that
+  // servers may leave out included.
+  int OwedReplies() const { return int(owed_.size()); }
   // Ceiling of one listing.
   size_t MaxListingLines = 2000000;
   int64_t MaxListingBytes = int64_t(256) * 1024 * 1024;
@@ -160,11 +172,34 @@ class TIdFTP : public TIdTCPClient {
   };
   using OpenSink = std::function<TStream&()>;
 
+  // What a reply still owed answers, in the order the server sends them.
+  enum class Owed {
+    CommandReply,  // a transfer command's first reply (a 1xx one: its final reply follows)
+    Final,         // a transfer's final reply
+    AborAnswer,    // the answer to an ABOR sent with no transfer running
+    MaybeAnswer,   // the answer to an ABOR besides its transfer's final reply: may not come
+  };
+
   void sendType();
   // The replies to a transfer command that end its wait: any other preliminary one is read past.
   static inline const TIdReplyCodes TransferStartCodes{110, 125, 150};
-  // Reads every reply still owed, each within OwedReplyTimeoutMs.
+  // Before a command: reads every reply still owed, then drops what else waits.
+  void bringInStep();
+  // Reads every reply still owed, each definite one within OwedReplyTimeoutMs.
   void readOwedReplies();
+  // Reads a reply that must come within OwedReplyTimeoutMs; when it does not, the session is
+  // out of step and is disconnected.
+  int readDefinite(const TIdReplyCodes& keep);
+  // Reads a reply that may not come, when it begins within `waitMs`; false when it did not.
+  bool readMaybe(int& code, int waitMs);
+  // Reads up to `count` answers that may not come (a 426 among them may be confirmed by one
+  // more); those that do not come are counted as late.
+  void readMaybeAnswers(int count);
+  // Drops the replies waiting before a command, whole; one that the server followed with its
+  // close is kept for the command.
+  void dropWaitingReplies();
+  // Takes note of what a transfer that ended in an exception still owes.
+  void oweRest(const Transfer& t);
   void enterPassiveMode(std::string& host, int& port);
   void announceActivePort(TIdSimpleServer& listener);
   // One transfer over a fresh data connection. `sink` gives the stream to receive into, called
@@ -175,11 +210,13 @@ class TIdFTP : public TIdTCPClient {
 
   std::unique_ptr<TIdTCPConnection> dataOwned_;
   Transfer* transfer_ = nullptr;
-  // Replies owed, in the order they come: a transfer command's reply (1xx meaning its final one
-  // follows), final replies of transfers, answers to ABOR.
-  int owedCommandReply_ = 0;
-  int owedFinals_ = 0;
-  int owedAbors_ = 0;
+  // Replies owed, in the order they come.
+  std::deque<Owed> owed_;
+  // Answers to ABOR that did not come in their wait: taken for what they are when they come
+  // later as a command's reply.
+  int lateAnswers_ = 0;
+  // The reply that the server followed with its close: the next command's.
+  bool noticeKept_ = false;
   unsigned session_ = 0;      // changes at every disconnect
 
   TIdFTPTransferType transferType_ = ftBinary;

@@ -32,6 +32,7 @@ void TIdTCPConnection::Attach(netpack::SocketPtr socket, const std::string& peer
   socket_ = std::move(socket);
   peerAddress_ = peer;
   inbuf_.clear();
+  peerClosed_ = unread_ = false;
   opened_ = socket_ != nullptr;
 }
 
@@ -42,7 +43,7 @@ std::string TIdTCPConnection::LocalAddress() const {
 bool TIdTCPConnection::Connected() {
   try {
     if (!SocketOpen()) return false;
-    if (!inbuf_.empty()) return true;
+    if (!inbuf_.empty() || unread_) return true;
     pollfd p{socket_->fd(), POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
       char c;
@@ -60,6 +61,7 @@ bool TIdTCPConnection::Connected() {
 
 void TIdTCPConnection::Disconnect() {
   AbortPending();
+  unread_ = false;
   if (SocketOpen() && !disconnecting_) {
     disconnecting_ = true;
     auto s = socket_;
@@ -95,12 +97,17 @@ bool TIdTCPConnection::FillBuffer() {
     if (!s->open()) return false;
     int64_t now = nowMs();
     const int64_t counted = netpack::CountedMs();
-    if (abortDeadlineMs_ != 0 && abortDeadlineMs_ <= counted) {
-      abortDeadlineMs_ = 0;
-      Disconnect();
+    const bool abortLimit = abortDeadlineMs_ != 0 && abortDeadlineMs_ <= counted;
+    if (abortLimit || (readDeadlineMs_ != 0 && readDeadlineMs_ <= counted)) {
+      // What has arrived by the limit is read all the same; only nothing at all times out.
+      const long n = takeChunk(*s, false);
+      if (n >= 0) return n > 0;
+      if (abortLimit) {
+        abortDeadlineMs_ = 0;
+        Disconnect();
+      }
       throw EIdReadTimeout();
     }
-    if (readDeadlineMs_ != 0 && readDeadlineMs_ <= counted) throw EIdReadTimeout();
     if (now - lastIdleMs_ >= netpack::IdleSliceMs) {
       lastIdleMs_ = now;
       netpack::CallIdle();
@@ -180,23 +187,24 @@ static int replyCode(const std::string& text) {
   return v;
 }
 
-// The last line of a multi-line reply: its code and a blank, or the code alone (a trailing
-// blank trimmed away).
-static bool sameCodeThenBlank(const std::string& line, const std::string& code) {
-  if (line.size() < 3 || (line.size() > 3 && line[3] != ' ')) return false;
-  for (int i = 0; i < 3; ++i)
-    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(code[i])))
-      return false;
-  return true;
+// The end line of a multi-line reply, as the server sent it: its code and a blank at the very
+// start, or the code alone. A line that begins with a blank is inside the reply, whatever follows.
+static bool isEndLine(const std::string& raw, const std::string& code) {
+  if (raw.size() < 3 || raw.compare(0, 3, code) != 0) return false;
+  if (raw.size() == 3) return true;
+  return raw[3] == ' ' || (IdTrim(raw).size() == 3 && raw[3] <= ' ');
 }
 
 // One reply into lastReply_; `lines` counts every line read, blank ones included, against
-// MaxReplyLines.
+// MaxReplyLines. The lines are kept trimmed; the end line is found on the line as sent.
 void TIdTCPConnection::readReply(size_t& lines) {
+  if (std::exchange(unread_, false)) return;
+  std::string raw;
   const auto next = [&] {
     if (lines >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
     ++lines;
-    return IdTrim(readLine());
+    raw = readLine();
+    return IdTrim(raw);
   };
   TIdReply reply;
   std::string line;
@@ -208,7 +216,7 @@ void TIdTCPConnection::readReply(size_t& lines) {
     do {
       line = next();
       reply.Lines.push_back(line);
-    } while (!sameCodeThenBlank(line, code));
+    } while (!isEndLine(raw, code));
   }
   reply.Text = reply.Lines.back();
   reply.Code = replyCode(reply.Text);
@@ -219,7 +227,7 @@ static bool holds(const TIdReplyCodes& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-int TIdTCPConnection::checked(const TIdReplyCodes& allowed) const {
+int TIdTCPConnection::CheckReply(const TIdReplyCodes& allowed) const {
   if (!allowed.empty() && !holds(allowed, lastReply_.Code)) throw EIdProtocolReplyError(lastReply_.Code, lastReply_.Text);
   return lastReply_.Code;
 }
@@ -228,7 +236,7 @@ int TIdTCPConnection::GetResponse(const TIdReplyCodes& allowed) {
   ReadScope scope(*this);
   size_t lines = 0;
   readReply(lines);
-  return checked(allowed);
+  return CheckReply(allowed);
 }
 
 namespace {
@@ -263,7 +271,7 @@ int TIdTCPConnection::ReadFinalReply(const TIdReplyCodes& keep, int timeoutMs) {
 
 int TIdTCPConnection::GetFinalResponse(const TIdReplyCodes& allowed) {
   ReadFinalReply(allowed);
-  return checked(allowed);
+  return CheckReply(allowed);
 }
 
 int TIdTCPConnection::SendCmd(const std::string& cmd, const TIdReplyCodes& allowed) {
@@ -271,21 +279,29 @@ int TIdTCPConnection::SendCmd(const std::string& cmd, const TIdReplyCodes& allow
   return GetFinalResponse(allowed);
 }
 
-size_t TIdTCPConnection::DropWaitingLines() {
-  size_t dropped = 0;
-  for (;;) {
-    for (size_t lf; (lf = inbuf_.find('\n')) != std::string::npos;) {
-      if (dropped >= MaxReplyLines) RaiseTooLarge("Reply has too many lines.");
-      if (lf > MaxLineLength) RaiseTooLarge("Reply line too long.");
-      inbuf_.erase(0, lf + 1);
-      ++dropped;
-    }
-    if (inbuf_.size() > MaxLineLength) RaiseTooLarge("Reply line too long.");
+bool TIdTCPConnection::InputWaiting() {
+  // A peer that never stops sending is taken in a line's worth at a time.
+  while (inbuf_.size() < MaxLineLength) {
     auto s = socket_;
-    if (!s || !s->open()) return dropped;
-    // Nothing more has arrived, or the peer closed: the next read finds out which.
-    if (takeChunk(*s, false) <= 0) return dropped;
+    if (!s || !s->open() || peerClosed_) break;
+    const long n = takeChunk(*s, false);
+    if (n == 0) peerClosed_ = true;
+    if (n <= 0) break;
   }
+  return !inbuf_.empty();
+}
+
+bool TIdTCPConnection::WaitForInput(int timeoutMs) {
+  if (unread_ || InputWaiting() || peerClosed_) return true;
+  ReadLimit limit(readDeadlineMs_, std::max(timeoutMs, 1));
+  ReadScope scope(*this);
+  try {
+    FillBuffer();
+  } catch (const EIdReadTimeout&) {
+    if (!SocketOpen()) throw;  // the abort's limit ran out: disconnected
+    return false;
+  }
+  return true;
 }
 
 namespace {

@@ -67,12 +67,20 @@ class TIdTCPConnection : public TIdComponent {
   int ReadFinalReply(const TIdReplyCodes& keep, int timeoutMs = 0);
   // ReadFinalReply keeping the codes `allowed` holds, then checked as GetResponse checks.
   int GetFinalResponse(const TIdReplyCodes& allowed);
+  // Raises EIdProtocolReplyError with the last reply when `allowed` (not empty) lacks its code.
+  int CheckReply(const TIdReplyCodes& allowed) const;
   // Writes `cmd` (when not empty) and reads its final reply (GetFinalResponse).
   int SendCmd(const std::string& cmd, const TIdReplyCodes& allowed);
-  // Takes in what has already arrived, without waiting, and drops its complete lines: replies
-  // nobody waits for, which the next command must not take for its own. Returns their number.
-  // Past MaxReplyLines of them the connection is closed as for a reply too large.
-  size_t DropWaitingLines();
+  // Takes in what has already arrived, without waiting; true while bytes wait unread (a reply, or
+  // the beginning of one). A peer that closed behind them is noted (PeerClosed).
+  bool InputWaiting();
+  // Waits up to `timeoutMs` for bytes to read (the idle hook running); false when none came.
+  // True too when the peer closed: the next read finds that out.
+  bool WaitForInput(int timeoutMs);
+  // True once InputWaiting saw the peer close its side; what it sent before may still wait.
+  bool PeerClosed() const { return peerClosed_; }
+  // The last reply read is given again by the next reply read, as if it had not been read.
+  void UnreadReply() { unread_ = true; }
   const TIdReply& LastCmdResult() const { return lastReply_; }
 
   // Receives into the stream until the peer closes. Work events: mode 0, maximum 0, the running
@@ -114,7 +122,6 @@ class TIdTCPConnection : public TIdComponent {
   void RaiseTooLarge(const char* what);
   std::string readLine();
   void readReply(size_t& lines);
-  int checked(const TIdReplyCodes& allowed) const;
   // The outermost read of a nesting starts the idle clock.
   class ReadScope {
    public:
@@ -131,6 +138,8 @@ class TIdTCPConnection : public TIdComponent {
   std::string peerAddress_;
   TIdReply lastReply_;
   bool disconnecting_ = false;
+  bool peerClosed_ = false;  // a read without waiting met the peer's close
+  bool unread_ = false;      // lastReply_ is the next reply read
   int64_t readDeadlineMs_ = 0;   // counted ms (netpack::CountedMs); 0: reads wait without a limit
   int64_t abortDeadlineMs_ = 0;  // the same, set by LimitReplyWaits: running out disconnects
   int64_t lastIdleMs_ = 0;       // monotonic ms of the read's start or its last idle call

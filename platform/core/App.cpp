@@ -1,12 +1,17 @@
 #include "App.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "IdIdle.h"
+#include "IdWaitTime.h"
 
 namespace plat {
 namespace {
@@ -26,6 +31,37 @@ QString executableFolder() {
 
 std::atomic<bool> terminatedFlag{false};
 bool loopsTold = false;  // terminate() told Qt's event loops to end
+
+// While any modal window of the program is shown (a box, a dialog run modally, a file dialog),
+// the connection layer's reply limits stand still: the user reading it costs no wait its time.
+class ModalTime final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if ((t != QEvent::Show && t != QEvent::Hide) || !o->isWidgetType()) return false;
+    std::erase_if(shown_, [o](const QPointer<QObject>& p) { return !p || p == o; });
+    if (t == QEvent::Show && o->property("modal").toBool()) {
+      shown_.emplace_back(o);
+      connect(o, &QObject::destroyed, this, [this] { update(); }, Qt::UniqueConnection);
+    }
+    update();
+    return false;
+  }
+
+ private:
+  void update() {
+    std::erase_if(shown_, [](const QPointer<QObject>& p) { return !p; });
+    if (shown_.empty())
+      open_.reset();
+    else if (!open_)
+      open_ = std::make_unique<netpack::UncountedTime>();
+  }
+  std::vector<QPointer<QObject>> shown_;
+  std::unique_ptr<netpack::UncountedTime> open_;
+};
 
 }  // namespace
 
@@ -67,6 +103,8 @@ void resetTerminated() {
 }
 
 void installIdleHook() {
+  if (auto* app = QCoreApplication::instance(); app && !app->findChild<ModalTime*>(QString(), Qt::FindDirectChildrenOnly))
+    app->installEventFilter(new ModalTime(app));
   netpack::SetIdleHook([] {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   });

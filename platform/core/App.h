@@ -18,7 +18,8 @@ void terminate();
 bool terminated();
 void resetTerminated();  // tests only: clears the flag and lets event loops run again
 
-// Installs the network idle hook that pumps Qt events (netpack calls it every 50 ms while waiting).
+// Installs the network idle hook that pumps Qt events (netpack calls it every 50 ms while waiting),
+// and stops the reply limits' clock while a modal window is shown.
 void installIdleHook();
 
 }  // namespace plat
