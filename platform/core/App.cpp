@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
+#include <set>
 
 #include "IdIdle.h"
 #include "IdWaitTime.h"
@@ -42,24 +42,29 @@ class ModalTime final : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     const QEvent::Type t = e->type();
     if ((t != QEvent::Show && t != QEvent::Hide) || !o->isWidgetType()) return false;
-    std::erase_if(shown_, [o](const QPointer<QObject>& p) { return !p || p == o; });
-    if (t == QEvent::Show && o->property("modal").toBool()) {
-      shown_.emplace_back(o);
-      connect(o, &QObject::destroyed, this, [this] { update(); }, Qt::UniqueConnection);
+    if (t == QEvent::Hide) {
+      shown_.erase(o);
+    } else if (o->property("modal").toBool() && shown_.insert(o).second && watched_.insert(o).second) {
+      connect(o, &QObject::destroyed, this, [this](QObject* gone) {
+        watched_.erase(gone);
+        shown_.erase(gone);
+        update();
+      });
     }
     update();
     return false;
   }
 
  private:
+  // Holds the guard exactly while a modal window is shown.
   void update() {
-    std::erase_if(shown_, [](const QPointer<QObject>& p) { return !p; });
     if (shown_.empty())
       open_.reset();
     else if (!open_)
       open_ = std::make_unique<netpack::UncountedTime>();
   }
-  std::vector<QPointer<QObject>> shown_;
+  std::set<QObject*> shown_;    // modal windows shown now
+  std::set<QObject*> watched_;  // windows whose destruction is watched
   std::unique_ptr<netpack::UncountedTime> open_;
 };
 
@@ -103,8 +108,11 @@ void resetTerminated() {
 }
 
 void installIdleHook() {
-  if (auto* app = QCoreApplication::instance(); app && !app->findChild<ModalTime*>(QString(), Qt::FindDirectChildrenOnly))
-    app->installEventFilter(new ModalTime(app));
+  static QPointer<ModalTime> modalTime;
+  if (auto* app = QCoreApplication::instance(); app && !modalTime) {
+    modalTime = new ModalTime(app);
+    app->installEventFilter(modalTime);
+  }
   netpack::SetIdleHook([] {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   });

@@ -2,12 +2,16 @@
 // replies read past, answers to ABOR that come in pairs, replies nobody asked for, and the
 // reply limits that a box opened from inside a wait does not use up.
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "AimedClient.h"
 #include "IdFTP.h"
 #include "IdIdle.h"
+#include "IdLogDebug.h"
 #include "IdWaitTime.h"
 #include "ScriptedFtpServer.h"
 #include "SteadyClockShift.h"
@@ -163,7 +167,7 @@ TEST_P(FtpReplyStep, ReplyNobodyAskedForIsNotTakenForTheNextCommand) {
 // ---- Time a box is open
 
 // "Przerwij" pressed in the wait for a final reply shows its box from inside that wait; the
-// server answers at once. The user reads the box for longer than the abort's limit.
+// server answers after it. The user reads the box for longer than the abort's limit.
 TEST_P(FtpReplyStep, TimeABoxIsOpenIsNotCountedAgainstTheAbortsLimit) {
   for (const bool box : {true, false}) {
     SCOPED_TRACE(box ? "box open" : "no box");
@@ -175,7 +179,9 @@ TEST_P(FtpReplyStep, TimeABoxIsOpenIsNotCountedAgainstTheAbortsLimit) {
     t.data = "xyz";
     t.final = "";
     s.onTransfer("retr", t);
-    s.on("ABOR", "226 Transfer complete\r\n225 ABOR command successful\r\n");
+    // The answer comes once the box has closed; without a box it never comes (one that had
+    // come would be read all the same).
+    s.on("ABOR", box ? ScriptedFtpServer::pause(300) + "226 Transfer complete\r\n225 ABOR command successful\r\n" : "");
     TIdFTP f;
     clienttest::aim(f, s, GetParam(), 10000);
     f.ConnectAndLogin();
@@ -248,6 +254,253 @@ TEST_P(FtpReplyStep, AbortFromTheWorkEndOfAWholeRetrievalLeavesItWhole) {
   } catch (const EIdException&) {
   }
   EXPECT_TRUE(ftp.LastTransferAborted());
+}
+
+}  // namespace
+
+// ---- Answers as real servers send them, in parts
+
+namespace {
+
+using S = ScriptedFtpServer;
+
+// Sent lines and received lines of the protocol log, as the window's log sees them.
+struct ProtocolLog {
+  TIdLogDebug log;
+  std::vector<std::string> items;
+  explicit ProtocolLog(TIdFTP& ftp) {
+    log.Active = true;
+    log.OnLogItem = [this](TIdLogDebug*, std::string& text) { items.push_back(text); };
+    ftp.Intercept = &log;
+  }
+};
+
+// Waits until the client has taken in a reply and the server's close behind it.
+void waitForTheClose(TIdFTP& ftp) {
+  for (int i = 0; i < 2000 && !(ftp.InputWaiting() && ftp.PeerClosed()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(ftp.PeerClosed());
+}
+
+struct AbortAnswer {
+  const char* server;
+  bool upload;
+  std::string broken;  // what the transfer ends with once the client closed its data connection
+  std::string abor;    // the answer to ABOR, read by the server after that
+};
+
+// "Przerwij" while data moves: however the server answers, the session stays connected and the
+// next command gets its own reply; nothing is written but ABOR.
+TEST_P(FtpReplyStep, AbortWhileDataMovesAsEachServerAnswersLeavesTheSessionInStep) {
+  const AbortAnswer answers[] = {
+      {"proftpd", false, "426 Transfer aborted. Data connection closed\r\n", S::pause(150) + "226 Abort successful\r\n"},
+      {"pyftpdlib", false, "426 Transfer aborted via ABOR.\r\n", "226 ABOR command successful.\r\n"},
+      {"pyftpdlib late", false, "426 Transfer aborted via ABOR.\r\n",
+       S::pause(150) + "225 ABOR command successful; data channel closed.\r\n"},
+      {"vsftpd", false, "426 Failure writing network stream.\r\n", "225 No transfer to ABOR.\r\n"},
+      {"pure-ftpd", false, "426 Transfer aborted\r\n",
+       "226-Since you see this ABOR must've succeeded\r\n" + S::pause(150) + "226 0.002 seconds (measured here)\r\n"},
+      {"pure-ftpd 451", false, "426 Transfer aborted\r\n", "451 Transfer aborted\r\n"},
+      {"pure-ftpd after the data close", false,
+       "150 1.479 seconds (measured here), 39.91 Mbytes per second\r\n" + S::pause(100) +
+           "226 Since you see this ABOR must've succeeded\r\n",
+       ""},
+      {"proftpd upload", true, "426 Transfer aborted. Data connection closed\r\n", "226 Abort successful\r\n"},
+      {"vsftpd upload", true, "226 Transfer complete.\r\n", S::pause(150) + "225 No transfer to ABOR.\r\n"},
+  };
+  for (const AbortAnswer& a : answers) {
+    SCOPED_TRACE(a.server);
+    ScriptedFtpServer s;
+    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+    s.passive();
+    s.active();
+    Transfer t;
+    if (a.upload) {
+      t.receive = true;
+      t.final = a.broken;
+    } else {
+      t.data = std::string(200000, 'x');
+      t.holdOpen = true;
+      t.broken = a.broken;
+    }
+    s.onTransfer(a.upload ? "STOR" : "RETR", t);
+    s.on("ABOR", a.abor);
+    s.on("CWD", "550 No such directory\r\n");
+    TIdFTP f;
+    clienttest::aim(f, s, GetParam());
+    f.ConnectAndLogin();
+    f.OnWork = [&](TIdComponent*, TWorkMode, int64_t) {
+      f.OnWork = nullptr;
+      f.AbortTransfer();
+    };
+    if (a.upload) {
+      TMemoryStream src(std::string(4 * TIdFTP::DataBufferSize, 'u'));
+      EXPECT_THROW(f.UploadFromStream(src, "up", false), EIdConnClosedGracefully);
+    } else {
+      TMemoryStream dest;
+      EXPECT_NO_THROW(f.DownloadToStream("f", dest));
+      EXPECT_TRUE(f.LastTransferAborted());
+    }
+    EXPECT_TRUE(f.Connected());
+    EXPECT_EQ(refusedWith([&] { f.ChangeDirectory("missing"); }), 550);
+    EXPECT_EQ(f.QueryCurrentDirectory(), "/home");
+    EXPECT_TRUE(f.Connected());
+    const L all = s.lines();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(L(all.end() - 3, all.end()), (L{"ABOR", "CWD missing", "PWD"}));
+  }
+}
+
+// "Przerwij" once all the data has come: the file counts as fetched, whatever the ABOR gets.
+TEST_P(FtpReplyStep, WholeRetrievalStoppedAtItsEndIsFetchedWhateverTheAbortIsAnswered) {
+  const std::string answers[] = {
+      "226 Transfer complete.\r\n" + S::pause(150) + "225 ABOR command successful.\r\n",
+      "226 Transfer complete.\r\n" + S::pause(100) + "426 No transfer to abort.\r\n",
+      "226 Transfer complete.\r\n426 No transfer to abort.\r\n" + S::pause(150) + "225 ABOR command successful.\r\n",
+      "150 1.479 seconds (measured here), 39.91 Mbytes per second\r\n226 Since you see this ABOR must've "
+      "succeeded\r\n",
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    ScriptedFtpServer s;
+    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+    s.passive();
+    s.active();
+    Transfer t;
+    t.data = "xyz";
+    t.final = "";  // it comes with the answers to ABOR
+    s.onTransfer("retr", t);
+    s.on("ABOR", answer);
+    s.on("CWD", "550 No such directory\r\n");
+    TIdFTP f;
+    clienttest::aim(f, s, GetParam());
+    f.ConnectAndLogin();
+    f.OnWorkEnd = [&](TIdComponent*, TWorkMode) { f.AbortTransfer(); };
+    TMemoryStream dest;
+    EXPECT_NO_THROW(f.DownloadToStream("f", dest));
+    f.OnWorkEnd = nullptr;
+    EXPECT_EQ(dest.Data(), "xyz");
+    EXPECT_FALSE(f.LastTransferAborted());
+    EXPECT_TRUE(f.Connected());
+    EXPECT_EQ(refusedWith([&] { f.ChangeDirectory("missing"); }), 550);
+    EXPECT_EQ(f.QueryCurrentDirectory(), "/home");
+  }
+}
+
+// "STOP" with nothing running: one answer, two, or a lone 426 leave the session in step.
+TEST_P(FtpReplyStep, AbortWithNothingRunningAsEachServerAnswersLeavesTheSessionInStep) {
+  const std::string answers[] = {
+      "226 Abort successful\r\n",                                   // proftpd, pure-ftpd
+      "225 No transfer to ABOR.\r\n",                               // vsftpd, pyftpdlib
+      "426 No transfer to abort\r\n",                               // a lone 426
+      "426 No transfer to abort\r\n" + S::pause(150) + "225 ABOR command successful\r\n",
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    ScriptedFtpServer s;
+    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+    s.on("ABOR", answer);
+    s.on("CWD", "550 No such directory\r\n");
+    TIdFTP f;
+    clienttest::aim(f, s, GetParam());
+    f.ConnectAndLogin();
+    f.AbortTransfer();
+    std::string text;
+    EXPECT_EQ(refusedWith([&] { f.ChangeDirectory("missing"); }, &text), 550);
+    EXPECT_EQ(text, "550 No such directory");
+    EXPECT_EQ(f.QueryCurrentDirectory(), "/home");
+    EXPECT_TRUE(f.Connected());
+  }
+}
+
+// A notice the server sent before closing is the reply of the next command, which is not
+// written: the protocol log ends with the notice, as the window's handlers read it.
+TEST_P(FtpReplyStep, NoticeBeforeTheServersCloseIsTheNextCommandsReply) {
+  const std::string notices[] = {
+      "421 Control connection timed out.\r\n",
+      "421-Server shutting down\r\n" + S::pause(100) + "421 Goodbye\r\n",
+  };
+  for (const std::string& notice : notices) {
+    SCOPED_TRACE(notice);
+    ScriptedFtpServer s;
+    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+    s.on("NOOP", S::Reply{"200 NOOP ok\r\n" + S::pause(50) + notice, S::After::Close});
+    TIdFTP f;
+    clienttest::aim(f, s, GetParam());
+    ProtocolLog log(f);
+    f.ConnectAndLogin();
+    f.SendCmd("NOOP", {200});
+    waitForTheClose(f);
+    const std::string end = f.LastCmdResult().Text;
+    try {
+      f.ChangeDirectory("pub");
+      ADD_FAILURE() << "the notice was not the reply";
+    } catch (const EIdProtocolReplyError& e) {
+      EXPECT_EQ(e.ReplyErrorCode(), 421);
+    }
+    EXPECT_EQ(f.LastCmdResult().Code, 421);
+    ASSERT_FALSE(log.items.empty());
+    EXPECT_EQ(log.items.back().substr(0, 10), "Recv: 421 ");
+    for (const std::string& item : log.items) EXPECT_NE(item, "Sent: CWD pub<EOL>");
+  }
+}
+
+// A reply that has begun before a command is read to its end line and dropped whole: the
+// command and the ones after it get their own replies.
+TEST_P(FtpReplyStep, ReplyThatHasBegunIsDroppedWholeBeforeTheNextCommand) {
+  server.on("NOOP", "200 NOOP ok\r\n421-Server shutting down\r\n" + S::pause(300) + "421 in 5 minutes\r\n");
+  server.on("SIZE", "213 200000\r\n");
+  Transfer t;
+  t.data = "xyz";
+  server.onTransfer("retr", t);
+  ftp.ConnectAndLogin();
+  ftp.SendCmd("NOOP", {200});
+  EXPECT_EQ(ftp.QueryFileSize("f"), 200000);
+  TMemoryStream dest;
+  EXPECT_NO_THROW(ftp.DownloadToStream("f", dest));
+  EXPECT_EQ(dest.Data(), "xyz");
+  expectInStep();
+}
+
+// A multi-line reply ends at the line that begins with its code and a blank, as sent: an inner
+// line padded with a blank does not end it.
+TEST_P(FtpReplyStep, PaddedInnerLineDoesNotEndAMultiLineReply) {
+  server.on("CWD", "250-Welcome\r\n 250 padded inner line\r\n" + S::pause(100) + "250 CWD command successful\r\n");
+  server.on("CWD", "550 No such directory\r\n");
+  ftp.ConnectAndLogin();
+  EXPECT_NO_THROW(ftp.ChangeDirectory("pub"));
+  EXPECT_EQ(ftp.LastCmdResult().Text, "250 CWD command successful");
+  EXPECT_EQ(ftp.LastCmdResult().Lines, (L{"250-Welcome", "250 padded inner line", "250 CWD command successful"}));
+  EXPECT_EQ(refusedWith([&] { ftp.ChangeDirectory("missing"); }), 550);
+  expectInStep();
+}
+
+// The client with its control socket in reach, to see when a reply has arrived in it.
+struct SocketFtp : TIdFTP {
+  int fd() const { return socket_ ? socket_->fd() : -1; }
+};
+
+// The limit of an owed reply passes while the reply already waits in the socket: it is read.
+TEST_P(FtpReplyStep, ReplyThatArrivedWhenItsLimitPassedIsRead) {
+  ScriptedFtpServer s;
+  s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+  s.on("ABOR", S::pause(100) + "225 ABOR command successful\r\n");
+  SocketFtp f;
+  clienttest::aim(f, s, GetParam(), 10000);
+  f.ConnectAndLogin();
+  testsupport::SteadyClockShift clock;
+  f.AbortTransfer();
+  bool armed = true;
+  netpack::SetIdleHook([&] {
+    if (!std::exchange(armed, false)) return;
+    pollfd p{f.fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 10000), 1);
+    clock.pass(20000);
+  });
+  EXPECT_EQ(f.QueryCurrentDirectory(), "/home");
+  netpack::SetIdleHook(nullptr);
+  EXPECT_FALSE(armed);
+  EXPECT_TRUE(f.Connected());
 }
 
 }  // namespace

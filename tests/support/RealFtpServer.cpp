@@ -18,7 +18,7 @@ bool RealFtpServer::available() {
 }
 
 RealFtpServer::RealFtpServer(const std::string& root, const std::string& user, const std::string& password,
-                             bool anonymous)
+                             bool anonymous, int idleTimeoutS)
     : root_(root), user_(user), password_(password) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -28,13 +28,13 @@ RealFtpServer::RealFtpServer(const std::string& root, const std::string& user, c
     ::dup2(out[1], 1);
     ::close(out[0]);
     ::close(out[1]);
-    std::string script = ORBELINE_FTPD_SCRIPT;
-    if (anonymous)
-      ::execl(kPython, kPython, script.c_str(), "--root", root.c_str(), "--user", user.c_str(), "--password",
-              password.c_str(), "--anonymous", (char*)nullptr);
-    else
-      ::execl(kPython, kPython, script.c_str(), "--root", root.c_str(), "--user", user.c_str(), "--password",
-              password.c_str(), (char*)nullptr);
+    std::vector<std::string> args = {kPython, ORBELINE_FTPD_SCRIPT, "--root", root, "--user", user, "--password", password};
+    if (anonymous) args.push_back("--anonymous");
+    if (idleTimeoutS > 0) args.insert(args.end(), {"--timeout", std::to_string(idleTimeoutS)});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(kPython, argv.data());
     ::_exit(127);
   }
   ::close(out[1]);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 static std::string upper(std::string s) {
@@ -197,6 +198,20 @@ static bool sendAll(int fd, const std::string& bytes) {
   return true;
 }
 
+bool ScriptedFtpServer::sendParts(int fd, const std::string& bytes) {
+  static const std::string mark = "\x01pause ";
+  for (size_t at = 0;;) {
+    const size_t m = bytes.find(mark, at);
+    if (!sendAll(fd, bytes.substr(at, m == std::string::npos ? std::string::npos : m - at))) return false;
+    if (m == std::string::npos) return true;
+    const size_t end = bytes.find('\x01', m + mark.size());
+    const int ms = std::atoi(bytes.substr(m + mark.size(), end - m - mark.size()).c_str());
+    pollfd p{wakeFd_[0], POLLIN, 0};
+    if (::poll(&p, 1, ms) > 0) return false;  // the server stops
+    at = end == std::string::npos ? bytes.size() : end + 1;
+  }
+}
+
 bool ScriptedFtpServer::sendEndless(int fd, const std::string& bytes) {
   size_t at = 0;
   while (!bytes.empty()) {
@@ -252,7 +267,7 @@ bool ScriptedFtpServer::dataCommand(int fd, const std::string& ln, bool& keep) {
     std::string reply = pasv_(ntohs(a.sin_port));
     portHost_.clear();
     l.unlock();
-    keep = sendAll(fd, reply);
+    keep = sendParts(fd, reply);
     return true;
   }
   if (word == "PORT" && activeOn_) {
@@ -267,7 +282,7 @@ bool ScriptedFtpServer::dataCommand(int fd, const std::string& ln, bool& keep) {
     pasvFd_ = -1;
     std::string reply = portReply_;
     l.unlock();
-    keep = sendAll(fd, reply);
+    keep = sendParts(fd, reply);
     return true;
   }
   auto it = transfers_.find(word);
@@ -305,14 +320,14 @@ void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
     if (data >= 0) event("<data accepted>");
   }
   if (t.prelim.empty() || t.prelim[0] != '1') {
-    sendAll(ctl, t.prelim);
+    sendParts(ctl, t.prelim);
     if (data >= 0) ::close(data);
     return;
   }
   if (listener >= 0) {
-    if (!sendAll(ctl, t.prelim)) return;
+    if (!sendParts(ctl, t.prelim)) return;
   } else {
-    if (!sendAll(ctl, t.prelim)) return;
+    if (!sendParts(ctl, t.prelim)) return;
     if (!host.empty()) {
       if (t.intruderFirst && (intruder = connectTo(host, port, "127.0.0.2")) >= 0) sendAll(intruder, "intruder\r\n");
       data = connectTo(host, port, nullptr);
@@ -321,7 +336,7 @@ void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
   }
   if (data < 0) {
     if (intruder >= 0) ::close(intruder);
-    sendAll(ctl, "425 Can't open data connection.\r\n");
+    sendParts(ctl, "425 Can't open data connection.\r\n");
     return;
   }
   bool ok = true;
@@ -349,18 +364,13 @@ void ScriptedFtpServer::runTransfer(int ctl, const Transfer& t) {
   }
   ::close(data);
   if (intruder >= 0) ::close(intruder);
-  sendAll(ctl, ok ? t.final : t.broken);
+  sendParts(ctl, ok ? t.final : t.broken);
 }
 
 bool ScriptedFtpServer::sendReply(int fd, const Reply& r) {
-  size_t done = 0;
-  while (done < r.bytes.size()) {
-    ssize_t n = ::send(fd, r.bytes.data() + done, r.bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) {
-      clientClosed(fd);  // a reply the client has gone before: it closed or reset its side
-      return false;
-    }
-    done += size_t(n);
+  if (!sendParts(fd, r.bytes)) {
+    clientClosed(fd);  // a reply the client has gone before: it closed or reset its side
+    return false;
   }
   if (!r.flood.empty()) return sendFlood(fd, r);
   if (r.after != After::Keep) {

@@ -27,6 +27,10 @@ class ScriptedFtpServer {
   };
   // "220 Ready" -> "220 Ready\r\n".
   static std::string line(const std::string& text) { return text + "\r\n"; }
+  // A pause of `ms` milliseconds inside any bytes sent on the control connection (replies, the
+  // greeting, a transfer's replies): what stands before it is sent at once, the rest after it,
+  // as servers send a reply in parts.
+  static std::string pause(int ms) { return "\x01pause " + std::to_string(ms) + "\x01"; }
 
   // One scripted transfer command.
   struct Transfer {
@@ -125,6 +129,8 @@ class ScriptedFtpServer {
   void run();
   void serve(int fd);
   bool sendReply(int fd, const Reply& r);
+  // Sends control bytes with their pauses; false once the connection is gone.
+  bool sendParts(int fd, const std::string& bytes);
   // The flood of a reply; false once the connection is gone.
   bool sendFlood(int fd, const Reply& r);
   void clientClosed(int fd);

@@ -16,6 +16,8 @@ def main():
     ap.add_argument("--password", default="secret")
     ap.add_argument("--anonymous", action="store_true")
     ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--timeout", type=int, default=0,
+                    help="idle seconds before the server sends 421 and closes (0: its default)")
     args = ap.parse_args()
     logging.basicConfig(level=logging.WARNING)
 
@@ -28,6 +30,8 @@ def main():
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
     handler.auth_failed_timeout = 0  # a refused login is answered at once, not after 3 s
+    if args.timeout > 0:
+        handler.timeout = args.timeout
     server = FTPServer(("127.0.0.1", args.port), handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
