@@ -27,12 +27,17 @@ std::string times(int n, const std::string& line) {
   return s;
 }
 
+// A plain session on `s`, PWD answered "/home", data connections of both kinds.
+void scriptSession(ScriptedFtpServer& s) {
+  s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
+  s.passive();
+  s.active();
+}
+
 class FtpReplyStep : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    server.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
-    server.passive();
-    server.active();
+    scriptSession(server);
     clienttest::aim(ftp, server, GetParam());
   }
   void TearDown() override { netpack::SetIdleHook(nullptr); }
@@ -172,9 +177,7 @@ TEST_P(FtpReplyStep, TimeABoxIsOpenIsNotCountedAgainstTheAbortsLimit) {
   for (const bool box : {true, false}) {
     SCOPED_TRACE(box ? "box open" : "no box");
     ScriptedFtpServer s;
-    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
-    s.passive();
-    s.active();
+    scriptSession(s);
     Transfer t;
     t.data = "xyz";
     t.final = "";
@@ -311,9 +314,7 @@ TEST_P(FtpReplyStep, AbortWhileDataMovesAsEachServerAnswersLeavesTheSessionInSte
   for (const AbortAnswer& a : answers) {
     SCOPED_TRACE(a.server);
     ScriptedFtpServer s;
-    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
-    s.passive();
-    s.active();
+    scriptSession(s);
     Transfer t;
     if (a.upload) {
       t.receive = true;
@@ -363,9 +364,7 @@ TEST_P(FtpReplyStep, WholeRetrievalStoppedAtItsEndIsFetchedWhateverTheAbortIsAns
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
     ScriptedFtpServer s;
-    s.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
-    s.passive();
-    s.active();
+    scriptSession(s);
     Transfer t;
     t.data = "xyz";
     t.final = "";  // it comes with the answers to ABOR

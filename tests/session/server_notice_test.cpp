@@ -14,6 +14,7 @@
 #include "RealFtpServer.h"
 #include "SteadyClockShift.h"
 #include "TransferTestUtil.h"
+#include "engine/EngineSession.h"
 
 namespace {
 
@@ -105,13 +106,8 @@ TEST_P(ModalTime, AWindowLeftOpenWhileAReplyIsAwaitedCostsTheSessionNothing) {
   server.scriptLogin(ScriptedFtpServer::Login::withPwd("/home"));
   server.on("ABOR", S::pause(300) + "225 ABOR command successful\r\n");
   TIdFTP ftp;
-  ftp.Host = "127.0.0.1";
-  ftp.Port = server.port();
-  ftp.User = "jan";
-  ftp.Password = "tajne";
-  ftp.Passive = true;
+  enginetest::logIn(ftp, server, true);
   ftp.OwedReplyTimeoutMs = 10000;
-  ftp.ConnectAndLogin();
   testsupport::SteadyClockShift clock;
   ftp.AbortTransfer();
   bool opened = false;
