@@ -1,5 +1,6 @@
 // The main window's keyboard: the key handler with key preview, realised as an application event
-// filter for keys whose window is the main window, and the focus tags that decide Delete.
+// filter for keys whose window is the main window (or the hidden progress window, which the window
+// system may still take for the active one), and the focus tags that decide Delete.
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "Form1.h"
+#include "Progress.h"
 #include "RemoteListView.h"
 
 namespace {
@@ -56,6 +58,17 @@ class KeyPreview : public QObject {
   bool keyPress(QObject* watched, QKeyEvent* e) {
     // Widgets only: the window system's window hands the key on to the focused widget.
     auto* w = qobject_cast<QWidget*>(watched);
+    if (w && strayKey(w)) {
+      // The window system still takes the hidden progress window for the active one, until the
+      // main window's activation arrives: the key is the main window's.
+      form_->activateWindow();
+      QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_;
+      QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                    e->nativeModifiers(), e->text(), e->isAutoRepeat(), e->count());
+      key.setTimestamp(e->timestamp());
+      QApplication::sendEvent(target, &key);
+      return true;
+    }
     if (!w || w->window() != form_) return false;
     // A key handler may pump events and so dispatch a further key inside this one: a few
     // dispatches are followed at once.
@@ -78,6 +91,11 @@ class KeyPreview : public QObject {
     int key = e->key();
     form_->FormKeyDown(w, key, e->modifiers());
     return key == 0;
+  }
+
+  // A key for a control of the progress window once it is hidden, while the main window shows.
+  bool strayKey(const QWidget* w) const {
+    return Form13 && w->window() == Form13 && !Form13->isVisible() && form_->isVisible();
   }
 
   static constexpr int kFollowed = 4;

@@ -3,6 +3,7 @@
 #include "Progress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -154,7 +155,14 @@ TForm13::TForm13(QWidget* owner)
   connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, previous = QPointer<QWindow>()](QWindow* now) mutable {
     const QPointer<QWindow> before = previous;
     previous = now;
-    if (!now || now != windowHandle() || !isVisible() || !Form1 || !before) return;
+    if (!now || now != windowHandle() || !Form1) return;
+    // The window system may make this window active only after the batch has hidden it: the
+    // main window takes the activation back, so its keys work.
+    if (!isVisible()) {
+      giveFocusBack(false);
+      return;
+    }
+    if (!before) return;
     // The focus that comes with showing belongs to the activation the show already ran.
     if (!focusedSinceShow_) {
       focusedSinceShow_ = true;
@@ -309,6 +317,7 @@ void TForm13::muzyka() {
 }
 
 void TForm13::ShowForBatch() {
+  if (!isVisible() && Form1) returnFocus_ = Form1->focusWidget();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     adjustSize();
     move(screen->availableGeometry().center() - rect().center());
@@ -340,10 +349,20 @@ void TForm13::ShowOptionsDisabled() {
 
 void TForm13::Close() {
   FormClose();
-  const bool hadFocus = isActiveWindow();
+  const bool shown = isVisible();
   hide();
-  // The focus goes back where the batch was started.
-  if (hadFocus && Form1 && Form1->isVisible()) Form1->activateWindow();
+  // The focus goes back where the batch was started, also when the window system has not made
+  // this window active yet (it may still do so, or never).
+  if (shown) giveFocusBack(true);
+}
+
+void TForm13::giveFocusBack(bool noted) {
+  // Hidden in the notification area, the main window stays so; a modal dialog keeps its focus.
+  if (!Form1 || !Form1->isVisible() || QApplication::activeModalWidget()) return;
+  QWidget* control = returnFocus_;
+  if (noted && control && control->window() == Form1 && control->isVisible() && control->isEnabled())
+    control->setFocus(Qt::ActiveWindowFocusReason);
+  Form1->activateWindow();
 }
 
 void TForm13::showEvent(QShowEvent* e) {

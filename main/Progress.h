@@ -3,6 +3,7 @@
 // abort, "in the background", and the after-transfer options. Made at start, hidden between
 // batches; a batch shows it (ShowForBatch) and ends it with Close, which runs the close step.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QCheckBox;
@@ -50,12 +51,14 @@ class TForm13 : public QDialog {
   // "0" + text for a one-character text, else the text.
   static QString Czy_jeden_znak(const QString& text);
 
-  // What a batch does: show (activation included), update and repaint ...
+  // What a batch does: show (activation included), update and repaint; the main window's
+  // control with the focus is noted ...
   void ShowForBatch();
   // ... the captions of the option group, in the current language; queueSignal gives `syg` the
   // caption of the queue and resume batches. Enables the three options.
   void SetOptionCaptions(bool queueSignal);
-  // ... and the close: the close step, then the window is hidden.
+  // ... and the close: the close step, then the window is hidden and the main window made
+  // active again with the focus on the noted control.
   void Close();
 
   int elapsedHours() const { return ElapsedHours; }
@@ -84,6 +87,9 @@ class TForm13 : public QDialog {
 
  private:
   void showElapsed();
+  // The main window active again, asked of the window system whether or not it had made this
+  // window active; with `noted`, the focus on the control noted at the show.
+  void giveFocusBack(bool noted);
   // Shared part of the three option handlers.
   void optionChanged(QCheckBox* box, const char* code, QCheckBox* other1, QCheckBox* other2, bool signal);
 
@@ -94,5 +100,6 @@ class TForm13 : public QDialog {
 
   bool abortBoxDeferred_ = false;
   bool focusedSinceShow_ = false;
+  QPointer<QWidget> returnFocus_;  // the main window's control with the focus at the show
 };
 extern TForm13* Form13;

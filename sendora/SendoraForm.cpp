@@ -267,6 +267,8 @@ void TForm1::Button1Click() {
     if (SessionMode == 1) ChageDir(katalog_);
     if (plat::terminated()) return;
     Button2->setEnabled(true);
+    // Enter starts the batch, not "Anuluj", which had the focus while this button was off.
+    Button2->setFocus(Qt::OtherFocusReason);
     processMessages();
     if (plat::terminated()) return;
     QByteArray upper = host_;

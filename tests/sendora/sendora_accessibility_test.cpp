@@ -1,5 +1,6 @@
 // Sendora's window for a screen reader and the keyboard: a frame under its title with every
-// shown control named, and Enter pressing the focused button.
+// shown control named, Enter pressing the focused button, and the batch's button taking the
+// focus once logged in.
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,9 +36,8 @@ class SendoraAccessibility : public testsupport::SeamTest {
     SeamTest::TearDown();
   }
   // Hands over a download of `name` and lets the start connect.
-  void start(const QByteArray& name) {
-    const plat::SessionHandoff h = sendoratest::downloadHandoff(
-        server.port(), QFile::encodeName(QDir::cleanPath(local.path())) + '/', {name});
+  void start(const QByteArray& name) { start(sendoratest::downloadHandoff(server.port(), localFolder() + '/', {name})); }
+  void start(const plat::SessionHandoff& h) {
     QList<QByteArray> lines;
     ASSERT_TRUE(plat::encodeHandoff(h, &lines));
     ASSERT_TRUE(plat::writeLines(file(QString::fromLatin1(plat::kHandoffFileName)), lines, true));
@@ -46,8 +46,12 @@ class SendoraAccessibility : public testsupport::SeamTest {
     ASSERT_TRUE(form->activated());
     ASSERT_TRUE(form->Button2->isEnabled());
   }
+  QByteArray localFolder() const { return QFile::encodeName(QDir::cleanPath(local.path())); }
   static void press(QWidget* w, Qt::Key key) {
     w->setFocus(Qt::TabFocusReason);
+    send(w, key);
+  }
+  static void send(QWidget* w, Qt::Key key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(w, &down);
@@ -103,6 +107,46 @@ INSTANTIATE_TEST_SUITE_P(EnterReturnSpace, SendoraKeys,
                                              : info.param.key == Qt::Key_Enter ? "Enter"
                                                                                : "Space";
                            return std::string(key) + (info.param.download ? "OnDownload" : "OnCancel");
+                         });
+
+// Once logged in, the batch's button has the focus: a first Enter starts the batch rather than
+// "Anuluj" ending the session.
+class SendoraFirstEnter : public SendoraAccessibility, public testing::WithParamInterface<bool> {};
+
+TEST_P(SendoraFirstEnter, StartsTheBatch) {
+  const bool download = GetParam();
+  server.on("SIZE", "213 3\r\n");
+  server.onTransfer("retr", testsupport::data("AAA"));
+  ScriptedFtpServer::Transfer store;
+  store.receive = true;
+  server.onTransfer("STOR", store);
+  const QString file = local.filePath(QStringLiteral("a.txt"));
+  plat::SessionHandoff h = sendoratest::downloadHandoff(server.port(), localFolder() + '/', {"a.txt"});
+  if (!download) {
+    testsupport::writeFile(file, "BBB");
+    h.mode = plat::SessionHandoff::Upload;
+    h.localFolder.clear();
+    h.entries = {QFile::encodeName(file)};
+  }
+  start(h);
+  if (!form->isActiveWindow()) GTEST_SKIP() << "no window focus on this platform";
+  EXPECT_EQ(form->Button2->text(), download ? QStringLiteral("Ściągnij") : QStringLiteral("Wyślij"));
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused);
+  EXPECT_EQ(focused, form->Button2);
+  send(focused, Qt::Key_Return);
+  EXPECT_TRUE(plat::terminated());
+  EXPECT_TRUE(server.waitForLine("Quit", 5000));
+  if (download) {
+    EXPECT_EQ(testsupport::readAll(file), QByteArray("AAA"));
+  } else {
+    EXPECT_EQ(server.dataReceived(), "BBB");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadAndUpload, SendoraFirstEnter, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Download" : "Upload");
                          });
 
 }  // namespace
