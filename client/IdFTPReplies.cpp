@@ -8,7 +8,8 @@
 //    never a reason to disconnect: the answer to an ABOR besides its transfer's final reply (a
 //    server may answer both with one reply) and the confirmation after a 426. One that comes
 //    later is dropped before the next command, or, when it comes as that command's reply (225,
-//    226 or 426, which no command is answered with first), read past.
+//    226 or 426, which no command is answered with first; or 451 with another reply right
+//    behind it), read past.
 // 3. Before each command, whatever else waits is dropped by whole replies: a reply that has begun
 //    is read to its end line within BegunReplyTimeoutMs. A reply that the server followed with its
 //    close is no stray: it is the next command's reply (a "421" notice reaches the handler), and
@@ -56,7 +57,10 @@ void TIdFTP::bringInStep() {
 int TIdFTP::SendCmd(const std::string& cmd, const TIdReplyCodes& allowed) {
   if (!std::exchange(noticeKept_, false) && !cmd.empty()) WriteLn(cmd);
   int code = ReadFinalReply(allowed);
-  while (lateAnswers_ > 0 && lateAnswerCode(code) && !holds(allowed, code)) {
+  while (lateAnswers_ > 0 && !holds(allowed, code)) {
+    // A 451 may be a late answer to an ABOR or this command's own refusal: when another reply
+    // follows at once, the 451 was the late answer.
+    if (!lateAnswerCode(code) && (code != 451 || !WaitForInput(MaybeReplyMs))) break;
     --lateAnswers_;
     code = ReadFinalReply(allowed);
   }

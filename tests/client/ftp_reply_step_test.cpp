@@ -303,7 +303,9 @@ TEST_P(FtpReplyStep, AbortWhileDataMovesAsEachServerAnswersLeavesTheSessionInSte
       {"vsftpd", false, "426 Failure writing network stream.\r\n", "225 No transfer to ABOR.\r\n"},
       {"pure-ftpd", false, "426 Transfer aborted\r\n",
        "226-Since you see this ABOR must've succeeded\r\n" + S::pause(150) + "226 0.002 seconds (measured here)\r\n"},
-      {"pure-ftpd 451", false, "426 Transfer aborted\r\n", "451 Transfer aborted\r\n"},
+      {"pure-ftpd 451", false, "426 Transfer aborted\r\n", S::pause(150) + "451 Transfer aborted\r\n"},
+      {"pure-ftpd upload", true, "426 Transfer aborted\r\n",
+       S::pause(150) + "451-Transfer aborted\r\n451 0.270 seconds (measured here), 383.79 Mbytes per second\r\n"},
       {"pure-ftpd after the data close", false,
        "150 1.479 seconds (measured here), 39.91 Mbytes per second\r\n" + S::pause(100) +
            "226 Since you see this ABOR must've succeeded\r\n",
@@ -410,6 +412,19 @@ TEST_P(FtpReplyStep, AbortWithNothingRunningAsEachServerAnswersLeavesTheSessionI
     EXPECT_EQ(f.QueryCurrentDirectory(), "/home");
     EXPECT_TRUE(f.Connected());
   }
+}
+
+// While an answer to ABOR is still missing, a command refused with 451 and nothing behind it
+// keeps its own refusal: the late answer is never waited for without end.
+TEST_P(FtpReplyStep, RefusalWith451WhileAnAnswerIsMissingIsTheCommandsOwn) {
+  server.on("ABOR", "426 No transfer to abort\r\n");  // its confirmation never comes
+  server.on("DELE", "451 Local error in processing\r\n");
+  ftp.ConnectAndLogin();
+  ftp.AbortTransfer();
+  std::string text;
+  EXPECT_EQ(refusedWith([&] { ftp.DeleteRemoteFile("f"); }, &text), 451);
+  EXPECT_EQ(text, "451 Local error in processing");
+  expectInStep();
 }
 
 // A notice the server sent before closing is the reply of the next command, which is not
