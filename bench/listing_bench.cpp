@@ -5,8 +5,8 @@
 // peak resident size from wait4). Figures are medians and bests of interleaved rounds.
 // Then "Zaznacz wszystkie..." on 100,000 rows alternating files and folders, each round in a fresh
 // process: the first press, a second press over the 50,000 runs it selected, "Odznacz
-// wszystkie..." after that, and once what an accessibility client asking the list for its
-// selected rows waits.
+// wszystkie..." after that, and how long an accessibility client asking the list for the number
+// of its selected rows, and then for the rows, waits after a first press.
 // With --details: parse, sorted rebuild, select all, the listing viewer and the 2,000,000-line
 // ceiling, in this process. With --select-only: the select-all rounds alone (no lftp needed).
 // Usage: listing_bench [--rounds N] [--details | --select-only]
@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -275,12 +276,23 @@ double threadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// The wait of an accessibility client's question, as a figure: its milliseconds, or -2 when the
+// round had to end without an answer.
+struct Probe {
+  double ms = -1;  // -1: not asked
+  long long answer = -1;
+};
+
 // One select-all round: the window shows the alternating rows, then "Zaznacz wszystkie..." until
 // the list has taken the selection, the same press again, and "Odznacz wszystkie...". With
-// `probe`, a press selects the files once more and an accessibility client's question for the
-// selected rows follows, given at most `probeLimitS` seconds. Prints "ms cpuMs selected secondMs
-// secondCpuMs secondSelected deselectMs [probeMs rows]" (probeMs -1: no table offered, -2: no
-// answer in time).
+// `probe`, a press selects the files once more (the state after the first press) and an
+// accessibility client asks the list's table for the number of selected rows, then for the rows,
+// each given at most `probeLimitS` seconds. Prints "ms cpuMs selected secondMs secondCpuMs
+// secondSelected deselectMs deselectCpuMs countMs count rowsMs rows" (a question's ms -1: not
+// asked or no table offered, -2: no answer in time; the round ends there).
+// With QT_LINUX_ACCESSIBILITY_ALWAYS_ON set on a display with an accessibility bus, the presses
+// are timed once the window's accessibility is on (at most 10 s of waiting), as with a screen
+// reader running; "accessibility on" or "off" goes to standard error.
 int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
@@ -294,6 +306,16 @@ int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS
   form.ChageDir(QStringLiteral("/"));
   QCoreApplication::processEvents();
   if (form.l3->topLevelItemCount() != lines) return 1;
+  if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+    QElapsedTimer wait;
+    wait.start();
+    while (!QAccessible::isActive() && wait.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "accessibility %s\n", QAccessible::isActive() ? "on" : "off");
+  }
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   QElapsedTimer t;
   const double cpu0 = threadCpuMs();
   t.start();
@@ -309,33 +331,53 @@ int selectAllRound(int argc, char** argv, int lines, bool probe, int probeLimitS
   QCoreApplication::processEvents();
   const double secondMs = ms(t), secondCpuMs = threadCpuMs() - cpu1;
   const size_t secondSelected = form.l3->selectedRows().size();
+  const double cpu2 = threadCpuMs();
   t.restart();
   form.ftp_nicClick();
   QCoreApplication::processEvents();
-  const double deselectMs = ms(t);
-  std::printf(" %.3f %.3f %zu %.3f", secondMs, secondCpuMs, secondSelected, deselectMs);
+  const double deselectMs = ms(t), deselectCpuMs = threadCpuMs() - cpu2;
+  std::printf(" %.3f %.3f %zu %.3f %.3f", secondMs, secondCpuMs, secondSelected, deselectMs, deselectCpuMs);
   std::fflush(stdout);
-  if (probe) {
-    form.ftp_wszystkieClick();
-    QCoreApplication::processEvents();
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form.l3);
-    QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
-    if (!table) {
-      std::printf(" -1 -1\n");
-      std::fflush(stdout);
-      ::_exit(0);
-    }
-    std::thread([probeLimitS] {
-      std::this_thread::sleep_for(std::chrono::seconds(probeLimitS));
-      std::printf(" -2 -2\n");  // no answer in time
-      std::fflush(stdout);
-      ::_exit(0);
-    }).detach();
-    t.restart();
-    const QList<int> rows = table->selectedRows();
-    std::printf(" %.3f %lld", ms(t), static_cast<long long>(rows.size()));
+  if (!probe) {
+    std::printf(" -1 -1 -1 -1\n");
+    std::fflush(stdout);
+    ::_exit(0);
   }
-  std::printf("\n");
+  form.ftp_wszystkieClick();
+  QCoreApplication::processEvents();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(form.l3);
+  QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+  if (!table) {
+    std::printf(" -1 -1 -1 -1\n");
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  // One watch for both questions: the one asked when the limit passes gets -2.
+  static std::atomic<int> asking{0};
+  std::thread([probeLimitS] {
+    for (int question = 1; question <= 2; ++question) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(probeLimitS);
+      while (asking.load() <= question && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (asking.load() == question) {
+        std::printf(question == 1 ? " -2 -1 -2 -1\n" : " -2 -1\n");  // no answer in time
+        std::fflush(stdout);
+        ::_exit(0);
+      }
+    }
+  }).detach();
+  asking = 1;
+  t.restart();
+  const int count = table->selectedRowCount();
+  const double countMs = ms(t);
+  std::printf(" %.3f %d", countMs, count);
+  std::fflush(stdout);
+  asking = 2;
+  t.restart();
+  const QList<int> rows = table->selectedRows();
+  const double rowsMs = ms(t);
+  asking = 3;
+  std::printf(" %.3f %lld\n", rowsMs, static_cast<long long>(rows.size()));
   std::fflush(stdout);
   ::_exit(0);
 }
@@ -348,26 +390,45 @@ double median(std::vector<double> v) {
 double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // "Zaznacz wszystkie..." on 100,000 alternating rows, each round a fresh process: the first press,
-// the second one, "Odznacz wszystkie..."; the first round also asks the list's accessible table
-// for its selected rows.
+// the second one, "Odznacz wszystkie...", then an accessibility client's questions for the number
+// of selected rows and for the rows after a first press. A round whose question found no answer
+// in time leaves the questions out of the later rounds.
 int selectAllRounds(const char* exe, int rounds) {
   constexpr int kProbeLimitS = 30;
-  std::vector<double> selectMs, selectCpuMs, secondMs, secondCpuMs, deselectMs;
+  std::vector<double> selectMs, selectCpuMs, secondMs, secondCpuMs, deselectMs, deselectCpuMs, countMs, rowsMs;
   size_t selected = 0, secondSelected = 0;
-  double probeMs = -1;
-  long long probeRows = -1;
+  long long count = -1, rows = -1;
+  bool probe = true, unanswered = false, noTable = false;
   for (int r = 0; r < rounds; ++r) {
     std::string out;
-    runChild({exe, "--select-round", std::to_string(kLines), r == 0 ? "1" : "0", std::to_string(kProbeLimitS)}, &out);
-    double m = 0, cpu = 0, m2 = 0, cpu2 = 0, off = 0;
-    if (std::sscanf(out.c_str(), "%lf %lf %zu %lf %lf %zu %lf %lf %lld", &m, &cpu, &selected, &m2, &cpu2,
-                    &secondSelected, &off, &probeMs, &probeRows) < 7)
+    runChild({exe, "--select-round", std::to_string(kLines), probe ? "1" : "0", std::to_string(kProbeLimitS)}, &out);
+    double m = 0, cpu = 0, m2 = 0, cpu2 = 0, off = 0, offCpu = 0, cMs = -1, rMs = -1;
+    long long c = -1, n = -1;
+    if (std::sscanf(out.c_str(), "%lf %lf %zu %lf %lf %zu %lf %lf %lf %lld %lf %lld", &m, &cpu, &selected, &m2, &cpu2,
+                    &secondSelected, &off, &offCpu, &cMs, &c, &rMs, &n) < 8)
       return 1;
     selectMs.push_back(m);
     selectCpuMs.push_back(cpu);
     secondMs.push_back(m2);
     secondCpuMs.push_back(cpu2);
     deselectMs.push_back(off);
+    deselectCpuMs.push_back(offCpu);
+    if (!probe) continue;
+    if (cMs == -2 || rMs == -2) {
+      unanswered = true;
+      probe = false;
+    } else if (cMs < 0) {
+      noTable = true;
+      probe = false;
+    }
+    if (cMs >= 0) {
+      countMs.push_back(cMs);
+      count = c;
+    }
+    if (rMs >= 0) {
+      rowsMs.push_back(rMs);
+      rows = n;
+    }
   }
   const auto goal = [](double ms) { return ms < 100 ? "met" : "NOT met"; };
   const double selectMedian = median(selectMs), secondMedian = median(secondMs), deselectMedian = median(deselectMs);
@@ -377,16 +438,24 @@ int selectAllRounds(const char* exe, int rounds) {
   std::printf("  pressed again over those %zu rows: %zu selected, median %.1f ms, best %.1f ms (processor time median "
               "%.1f ms); goal under 100 ms: %s\n",
               selected, secondSelected, secondMedian, best(secondMs), median(secondCpuMs), goal(secondMedian));
-  std::printf("  then \"Odznacz wszystkie...\": median %.1f ms, best %.1f ms; goal under 100 ms: %s\n", deselectMedian,
-              best(deselectMs), goal(deselectMedian));
-  if (probeMs >= 0)
-    std::printf("  then an accessibility client asking the list for its selected rows: %lld rows in %.0f ms\n", probeRows,
-                probeMs);
-  else if (probeMs == -2)
-    std::printf("  then an accessibility client asking the list for its selected rows: no answer within %d s\n",
-                kProbeLimitS);
-  else
-    std::printf("  then an accessibility client asking the list for its selected rows: the list offers no table\n");
+  std::printf("  then \"Odznacz wszystkie...\": median %.1f ms, best %.1f ms (processor time median %.1f ms); goal "
+              "under 100 ms: %s\n",
+              deselectMedian, best(deselectMs), median(deselectCpuMs), goal(deselectMedian));
+  const auto question = [&](const char* what, const std::vector<double>& figures, long long answer) {
+    if (!figures.empty())
+      std::printf("  after the first press, an accessibility client asking the list for %s: %lld in median %.1f ms, "
+                  "best %.1f ms (%zu rounds); goal under 100 ms: %s\n",
+                  what, answer, median(figures), best(figures), figures.size(), goal(median(figures)));
+    else if (unanswered)
+      std::printf("  after the first press, an accessibility client asking the list for %s: no answer within %d s\n",
+                  what, kProbeLimitS);
+    else if (noTable)
+      std::printf("  after the first press, an accessibility client asking the list for %s: the list offers no "
+                  "table\n",
+                  what);
+  };
+  question("the number of its selected rows", countMs, count);
+  question("its selected rows", rowsMs, rows);
   return 0;
 }
 

@@ -1,9 +1,12 @@
 #include "RemoteListView.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <algorithm>
 #include <numeric>
 #include <string_view>
+
+#include "RemoteListAccessible.h"
 
 namespace {
 
@@ -15,6 +18,48 @@ bool isAscii(std::string_view s) {
 
 // The attributes column: the first ten bytes of the raw line.
 std::string_view attributesOf(const orb::ListingRow& r) { return std::string_view(r.raw).substr(0, 10); }
+
+// l3's header. Its sections are not highlighted for the selected rows, so a selection change
+// leaves it as it is; the header view's own region takes every selected range to find the
+// columns.
+class TRemoteListHeader : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+    return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+  }
+};
+
+// Orders the runs and joins those that overlap or touch.
+void joinRuns(TRemoteList::RowRuns& runs) {
+  const auto byFirst = [](const TRemoteList::RowRun& a, const TRemoteList::RowRun& b) { return a.first < b.first; };
+  if (!std::is_sorted(runs.begin(), runs.end(), byFirst)) std::sort(runs.begin(), runs.end(), byFirst);
+  size_t kept = 0;
+  for (const TRemoteList::RowRun& run : runs) {
+    if (kept > 0 && run.first <= runs[kept - 1].last + 1)
+      runs[kept - 1].last = std::max(runs[kept - 1].last, run.last);
+    else
+      runs[kept++] = run;
+  }
+  runs.resize(kept);
+}
+
+// The rows in both.
+TRemoteList::RowRuns commonRuns(const TRemoteList::RowRuns& a, const TRemoteList::RowRuns& b) {
+  TRemoteList::RowRuns out;
+  for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    const int first = std::max(a[i].first, b[j].first), last = std::min(a[i].last, b[j].last);
+    if (first <= last) out.push_back({first, last});
+    if (a[i].last < b[j].last)
+      ++i;
+    else
+      ++j;
+  }
+  joinRuns(out);
+  return out;
+}
 
 }  // namespace
 
@@ -156,6 +201,16 @@ void TRemoteListModel::clear() {
 // ---- TRemoteList
 
 TRemoteList::TRemoteList(QWidget* parent) : QTreeView(parent), model_(new TRemoteListModel(this)) {
+  installRemoteListAccessible();
+  QHeaderView* given = header();
+  auto* own = new TRemoteListHeader(Qt::Horizontal, this);
+  own->setSectionsMovable(given->sectionsMovable());
+  own->setFirstSectionMovable(given->isFirstSectionMovable());
+  own->setStretchLastSection(given->stretchLastSection());
+  own->setDefaultAlignment(given->defaultAlignment());
+  own->setHighlightSections(given->highlightSections());
+  own->setSectionsClickable(given->sectionsClickable());
+  setHeader(own);
   setModel(model_);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit itemSelectionChanged(); });
 }
@@ -172,13 +227,74 @@ void TRemoteList::setSelected(int row, bool selected) {
 
 std::vector<int> TRemoteList::selectedRows() const {
   std::vector<int> out;
-  for (const QItemSelectionRange& r : selectionModel()->selection()) {
-    if (r.parent().isValid() || r.left() > 0) continue;
-    for (int i = r.top(); i <= r.bottom(); ++i) out.push_back(i);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  const std::vector<RowRuns> byColumn = selectedRunsByColumn();
+  if (byColumn.empty()) return out;
+  for (const RowRun& run : byColumn.front())
+    for (int i = run.first; i <= run.last; ++i) out.push_back(i);
   return out;
+}
+
+// The list is flat: every range lies among the top-level rows.
+std::vector<TRemoteList::RowRuns> TRemoteList::selectedRunsByColumn() const {
+  const int rows = topLevelItemCount(), columns = std::max(model_->columnCount(), 0);
+  std::vector<RowRuns> byColumn(static_cast<size_t>(columns));
+  if (rows == 0 || columns == 0 || !selectionModel()) return byColumn;
+  const QItemSelection selection = selectionModel()->selection();
+  for (const QItemSelectionRange& r : selection) {
+    const int first = std::max(r.top(), 0), last = std::min(r.bottom(), rows - 1);
+    if (first > last) continue;
+    for (int c = std::max(r.left(), 0); c <= std::min(r.right(), columns - 1); ++c) {
+      RowRuns& runs = byColumn[size_t(c)];
+      if (runs.empty()) runs.reserve(size_t(selection.size()));
+      runs.push_back({first, last});
+    }
+  }
+  for (RowRuns& runs : byColumn) joinRuns(runs);
+  return byColumn;
+}
+
+TRemoteList::RowRuns TRemoteList::selectedRowRuns() const {
+  const std::vector<RowRuns> byColumn = selectedRunsByColumn();
+  if (byColumn.empty()) return {};
+  RowRuns whole = byColumn.front();
+  for (size_t c = 1; c < byColumn.size() && !whole.empty(); ++c) whole = commonRuns(whole, byColumn[c]);
+  return whole;
+}
+
+// The list is flat and hides no row: the rows in sight are those from the top one to the bottom one.
+QRegion TRemoteList::visualRegionForSelection(const QItemSelection& selection) const {
+  const int rows = topLevelItemCount();
+  const QRect area = viewport()->rect();
+  if (selection.isEmpty() || rows == 0 || area.isEmpty()) return QRegion();
+  const QModelIndex top = indexAt(QPoint(0, area.top()));
+  if (!top.isValid()) return QTreeView::visualRegionForSelection(selection);
+  const QModelIndex bottom = indexAt(QPoint(0, area.bottom()));
+  const int first = top.row(), last = bottom.isValid() ? bottom.row() : rows - 1;
+  QItemSelection inSight;
+  for (const QItemSelectionRange& r : selection) {
+    if (r.bottom() < first || r.top() > last) continue;
+    inSight.append(QItemSelectionRange(model_->index(std::max(r.top(), first), r.left()),
+                                       model_->index(std::min(r.bottom(), last), r.right())));
+  }
+  return QTreeView::visualRegionForSelection(inSight);
+}
+
+void TRemoteList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QAbstractItemView::selectionChanged(selected, deselected);
+  if (!QAccessible::isActive()) return;
+  const int columns = model_->columnCount();
+  const auto tell = [&](const QItemSelection& change, QAccessible::Event what) {
+    for (const QItemSelectionRange& r : change) {
+      if (!r.isValid()) continue;
+      // The children count the header's cells first, hidden or not.
+      QAccessibleEvent event(this, what);
+      event.setChild((r.top() + 1) * columns + r.left());
+      QAccessible::updateAccessibility(&event);
+      return;
+    }
+  };
+  tell(selected, QAccessible::SelectionAdd);
+  tell(deselected, QAccessible::SelectionRemove);
 }
 
 int TRemoteList::currentRow() const {

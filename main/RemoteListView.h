@@ -65,6 +65,14 @@ class TRemoteListModel : public QAbstractTableModel {
 class TRemoteList : public QTreeView {
   Q_OBJECT
  public:
+  // Rows first to last, in list order.
+  struct RowRun {
+    int first;
+    int last;
+    bool operator==(const RowRun&) const = default;
+  };
+  using RowRuns = std::vector<RowRun>;
+
   explicit TRemoteList(QWidget* parent = nullptr);
   TRemoteListModel* remoteModel() const { return model_; }
 
@@ -74,6 +82,12 @@ class TRemoteList : public QTreeView {
   void setSelected(int row, bool selected);
   // The selected rows in list order.
   std::vector<int> selectedRows() const;
+  // The selection marks as runs, in list order, none overlapping or touching another; the work
+  // goes with the number of selected ranges, never with the rows. One entry per column: the rows
+  // whose cell in that column is selected.
+  std::vector<RowRuns> selectedRunsByColumn() const;
+  // The rows selected whole, every column of them.
+  RowRuns selectedRowRuns() const;
   // -1 when there is none.
   int currentRow() const;
   // As a click on the row: ClearAndSelect of the row unless flags say otherwise.
@@ -87,6 +101,15 @@ class TRemoteList : public QTreeView {
 
  signals:
   void itemSelectionChanged();
+
+ protected:
+  // Only the rows in sight: the view's own region takes every range, which on a selection of
+  // tens of thousands of runs costs more than selecting them.
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  // Tells assistive technology of the first cell selected and the first deselected, as the tree
+  // view does, taking each from the first range: the tree view lists every cell of the change
+  // to find it.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   TRemoteListModel* model_;
