@@ -59,6 +59,15 @@ inline std::vector<std::string> linesOf(const std::vector<std::string>& lines, c
 
 // The scripted server's current directory: CWD moves it (absolute, relative or ".."), PWD
 // reports it; a directory in `missing` is refused with 550.
+// A plain login in passive mode whose listings all answer `listing`.
+inline void scriptListedSession(ScriptedFtpServer& server, const std::string& listing) {
+  server.scriptLogin();
+  server.passive();
+  ScriptedFtpServer::Transfer list;
+  list.data = listing;
+  server.onTransfer("list", list);
+}
+
 struct Directories {
   std::mutex m;
   std::string current = "/";

@@ -21,11 +21,7 @@ class AbortBoxTime : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    server.scriptLogin();
-    server.passive();
-    Transfer list;
-    list.data = fileLine("old.txt") + fileLine("queued.txt");
-    server.onTransfer("list", list);
+    scriptListedSession(server, fileLine("old.txt") + fileLine("queued.txt"));
     // The final reply is held back; it comes at once with the answer to ABOR.
     server.on("ABOR", "226 Transfer complete.\r\n225 ABOR command successful.\r\n");
   }

@@ -85,11 +85,7 @@ class BatchFocus : public TransferTest, public testing::WithParamInterface<Case>
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    server.scriptLogin();
-    server.passive();
-    Transfer list;
-    list.data = fileLine("a.bin");
-    server.onTransfer("list", list);
+    scriptListedSession(server, fileLine("a.bin"));
     server.on("SIZE", "213 2\r\n");
     server.onTransfer("retr", data("ab"));
     Transfer store;
