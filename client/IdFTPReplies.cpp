@@ -16,6 +16,7 @@
 //    that command is not written into the closed connection.
 // 4. The connection layer finds the end line as the server sent it, reads a reply already in the
 //    socket before a limit is enforced, and counts no time while a modal window is open.
+#include <algorithm>
 #include <utility>
 
 #include "IdFTP.h"
@@ -25,11 +26,7 @@ namespace {
 // Codes that answer an ABOR and that no command gets as its first reply.
 bool lateAnswerCode(int code) { return code == 225 || code == 226 || code == 426; }
 
-bool holds(const TIdReplyCodes& codes, int code) {
-  for (int c : codes)
-    if (c == code) return true;
-  return false;
-}
+bool holds(const TIdReplyCodes& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
 
 }  // namespace
 

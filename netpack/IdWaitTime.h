@@ -1,6 +1,7 @@
 #pragma once
-// The time that reply limits count. A modal box opened from inside a wait (through the idle hook)
-// holds an UncountedTime for as long as it is open: the user reading it costs no wait its limit.
+// The time that reply limits count. While a modal window is open (a box or a dialog opened from
+// inside a wait, through the idle hook) an UncountedTime is held: the user reading it costs no
+// wait its limit.
 #include <cstdint>
 #include <functional>
 

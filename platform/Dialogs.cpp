@@ -12,7 +12,6 @@
 #include <QPushButton>
 
 #include "DialogBoxes.h"
-#include "IdWaitTime.h"
 #include "Language.h"
 #include "Messages.h"
 
@@ -48,14 +47,11 @@ QAbstractButton* addButton(QMessageBox& box, QMessageBox::StandardButton which, 
 int resultOf(const QAbstractButton* b) { return b ? b->property(kResult).toInt() : 0; }
 
 // Runs a box modally. A handler may delete the owner, and the box with it, while it is open:
-// the answer is then the one of Esc. The time it is open does not count against reply limits.
+// the answer is then the one of Esc.
 int runBox(std::unique_ptr<QMessageBox> box) {
   QPointer<QMessageBox> guard(box.get());
   const int onEscape = boxResult(*box);
-  {
-    netpack::UncountedTime open;
-    box->exec();
-  }
+  box->exec();
   if (!guard) {
     (void)box.release();
     return onEscape;
@@ -76,11 +72,7 @@ class QtDialogs final : public IDialogs {
   QString inputBox(QWidget* owner, const QString& caption, const QString& prompt,
                    const QString& value) override {
     QPointer<QInputDialog> dlg = makeInputBox(ownerOr(owner), caption, prompt, value).release();
-    bool ok;
-    {
-      netpack::UncountedTime open;
-      ok = dlg->exec() == QDialog::Accepted;
-    }
+    const bool ok = dlg->exec() == QDialog::Accepted;
     if (!dlg) return value;
     const QString text = ok ? dlg->textValue() : value;
     delete dlg.data();

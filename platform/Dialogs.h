@@ -1,8 +1,8 @@
 #pragma once
 // Message and input boxes behind one seam. The real implementation shows Qt boxes;
-// tests install a double that records every box and returns scripted answers. While a box is
-// open its time is not counted against the connection layer's reply limits (netpack::UncountedTime):
-// a box shown from inside a wait for a reply costs that wait nothing.
+// tests install a double that records every box and returns scripted answers. While a real box
+// is open its time is not counted against the connection layer's reply limits, as for every modal
+// window (plat::installIdleHook); the double holds netpack::UncountedTime itself.
 #include <QString>
 #include <QStringList>
 
